@@ -1,1 +1,0 @@
-// Placeholder until the fixture database builder lands.
