@@ -4,6 +4,7 @@
 
 #include "app/DMa.h"
 #include "app/Form1.h"
+#include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "tests/harness/Db/FixtureDatabase.h"
 #include "tests/harness/Gui/Gui.h"
@@ -67,6 +68,28 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& o) {
 std::u16string WriteDictionaryFixture(TTempDir& dir, const TDictionaryFixtureOptions& options,
                                       const std::string& key) {
   return WriteFixtureDatabase(dir, u"dll\\kestlib.dll", DictionaryFixtureSql(options), key);
+}
+
+std::u16string WriteTemplateFixture(TTempDir& dir) {
+  struct Template {
+    const char16_t* name;
+    int lastField;  // 0: a cover page
+  };
+  const Template templates[] = {{u"hz", 11}, {u"cd", 5}, {u"cy", 23}, {u"en", 2}, {u"xhy", 2}, {u"fi", 0}, {u"ad", 0}};
+  for (const auto& t : templates) {
+    std::u16string text = std::u16string(u"<html><body><p>") + t.name + u" 模板</p>\r\n<p>{$path}</p>\r\n";
+    if (t.lastField > 0) {
+      for (int i = 1; i <= t.lastField + 1; ++i) text += u"<p>" + IntToStr(i) + u"={$parm" + IntToStr(i) + u"}</p>\r\n";
+      text += u"<p>{$parm1}{$parm1}{$parm1}</p>\r\n";
+    }
+    dir.Write(u"img\\" + std::u16string(t.name) + u".txt", WideToAnsi(text, 936));
+  }
+  return dir.Path() + u"\\img";
+}
+
+void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options) {
+  WriteDictionaryFixture(dir, options);
+  WriteTemplateFixture(dir);
 }
 
 void CreateProgramIn(const std::u16string& folder) {

@@ -18,6 +18,14 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& options = {});
 std::u16string WriteDictionaryFixture(TTempDir& dir, const TDictionaryFixtureOptions& options = {},
                                       const std::string& key = "qant527~");
 
+// Writes dir\img\ with the seven templates (GBK, CR LF) in a shape tests can read back:
+// a detail template holds "{$path}", then "{$parmN}=" lines for N = 1 to one past the last
+// field its dictionary fills, then "{$parm1}" three times; a cover template holds its name
+// and "{$path}".  Answers dir\img.
+std::u16string WriteTemplateFixture(TTempDir& dir);
+// The same folder with a database and the templates: where the program can run.
+void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options = {});
+
 // Makes the application, the main window and the data module as the program does, with
 // the current directory set to folder (so "dll/kestlib.dll" is looked for there).
 void CreateProgramIn(const std::u16string& folder);

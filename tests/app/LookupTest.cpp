@@ -75,7 +75,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class LookupTest : public testing::Test {
  protected:
-  void SetUp() override { WriteDictionaryFixture(dir); }
+  void SetUp() override { WriteProgramFolder(dir); }
   TTempDir dir;
 };
 
@@ -130,6 +130,7 @@ TEST_F(LookupTest, MessagesGoToStandardErrorWithStatusOne) {
 
 TEST_F(LookupTest, FindsTheDatabaseAsTheProgramDoesOrTheOneGiven) {
   TTempDir elsewhere;
+  WriteTemplateFixture(elsewhere);
   TRun missing = Lookup(u"en Edit8=good", elsewhere.Path());
   EXPECT_EQ(missing.exitCode, 1u);
   EXPECT_EQ(missing.err.rfind("Could not find file '", 0), 0u) << missing.err;

@@ -81,14 +81,11 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
   return TRUE;
 }
 
-TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
-  TTempDir empty;
-  PROCESS_INFORMATION pi = Start(empty.Path());
-  // The connection and the system table each report the provider's message.
+// Answers the texts of the first count error boxes the process shows, each closed with OK.
+std::vector<std::u16string> CloseErrorBoxes(DWORD process, size_t count, DWORD start) {
   std::vector<std::u16string> texts;
-  DWORD start = GetTickCount();
-  while (texts.size() < 2 && GetTickCount() - start < 15000) {
-    HWND box = FindProcessWindow(pi.dwProcessId, u"#32770");
+  while (texts.size() < count && GetTickCount() - start < 15000) {
+    HWND box = FindProcessWindow(process, u"#32770");
     if (box == nullptr) {
       Sleep(30);
       continue;
@@ -100,6 +97,31 @@ TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     while (IsWindow(box) && GetTickCount() - start < 15000) Sleep(10);
   }
+  return texts;
+}
+
+TEST(MainWindowTest, WithoutTheTemplatesTheCoversReportTheirFilesAndTheWindowStillComes) {
+  TTempDir folder;
+  WriteDictionaryFixture(folder);
+  PROCESS_INFORMATION pi = Start(folder.Path());
+  DWORD start = GetTickCount();
+  std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, 2, start);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind(u"Cannot open file \"" + folder.Path() + u"\\img\\fi.txt\"", 0), 0u) << Utf16ToUtf8(texts[0]);
+  EXPECT_EQ(texts[1].rfind(u"Cannot open file \"" + folder.Path() + u"\\img\\ad.txt\"", 0), 0u) << Utf16ToUtf8(texts[1]);
+  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(pi), 0u);
+}
+
+TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
+  TTempDir empty;
+  WriteTemplateFixture(empty);
+  PROCESS_INFORMATION pi = Start(empty.Path());
+  // The connection and the system table each report the provider's message.
+  DWORD start = GetTickCount();
+  std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, 2, start);
   ASSERT_EQ(texts.size(), 2u);
   for (const auto& t : texts) EXPECT_EQ(t.rfind(u"Could not find file '" + empty.Path() + u"\\dll\\kestlib.dll'", 0), 0u) << Utf16ToUtf8(t);
   HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
@@ -110,7 +132,7 @@ TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
 
 TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
   TTempDir folder;
-  WriteDictionaryFixture(folder);
+  WriteProgramFolder(folder);
   PROCESS_INFORMATION pi = Start(folder.Path());
   HWND h = WaitForProcessWindow(pi.dwProcessId, u"TForm1", GetTickCount(), 15000);
   ASSERT_NE(h, nullptr) << "no main window";
