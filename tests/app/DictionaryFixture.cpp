@@ -37,6 +37,8 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& o) {
   word("热情", "rq", "热烈的感情", "熱情", "rè qíng");
   word("国家", "gj", "国家", "國家", "guó jiā");
   word("o''clock", "oc", "点钟", "", "");  // a quote inside the word
+  // Values that look like markup and like placeholders: pages put them in as they are.
+  word("占位", "{$parm5}", "<b>粗</b>", "{$parm1}{$path}", "zhàn wèi");
   // A line break and a tab inside a field.
   sql += std::string("INSERT INTO kest_cd (word, szm, content, spell) VALUES ('换行', 'hh', ") +
          "'第一行' || char(10) || '第二' || char(9) || '列', 'huàn háng');\n";
@@ -61,7 +63,9 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& o) {
            "INSERT INTO kest_xhy (first1, end1) VALUES ('老鼠过街', '人人喊打');\n";
   sql += "CREATE TABLE kest_sys (id INTEGER PRIMARY KEY, indexurl " + text + ", adurl " + text + ");\n";
   if (!o.emptySystemTable)
-    sql += "INSERT INTO kest_sys VALUES (1, 'http://127.0.0.1:1/cdindex.asp?v=090000', 'http://127.0.0.1:1/cdad.asp');\n";
+    sql += std::string("INSERT INTO kest_sys VALUES (1, '") +
+           (o.startAddress ? o.startAddress : "http://127.0.0.1:1/cdindex.asp?v=090000") + "', '" +
+           (o.advertisementAddress ? o.advertisementAddress : "http://127.0.0.1:1/cdad.asp") + "');\n";
   return sql;
 }
 

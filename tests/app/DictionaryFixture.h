@@ -10,6 +10,9 @@ struct TDictionaryFixtureOptions {
   bool extraWordColumn = false;     // kest_cd with one column more
   bool withoutSayingsTable = false; // no kest_xhy
   bool emptySystemTable = false;    // kest_sys without its row
+  // The addresses of kest_sys's row (start page, advertisement), when given.
+  const char* startAddress = nullptr;
+  const char* advertisementAddress = nullptr;
 };
 
 // The SQL of the fixture.

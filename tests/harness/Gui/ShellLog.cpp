@@ -10,9 +10,9 @@ namespace {
 // The log's unix path as a Windows one.
 std::u16string LogPath() {
   WCHAR value[1024];
-  DWORD n = GetEnvironmentVariableW(reinterpret_cast<LPCWSTR>(u"QH_SHELL_LOG"), value, 1024);
+  DWORD n = GetEnvironmentVariableW(reinterpret_cast<LPCWSTR>(u"QH_ARTIFACTS"), value, 1024);
   if (n == 0 || n >= 1024) return {};
-  std::u16string path = u"Z:" + std::u16string(reinterpret_cast<const char16_t*>(value), n);
+  std::u16string path = u"Z:" + std::u16string(reinterpret_cast<const char16_t*>(value), n) + u"/shell.log";
   for (auto& c : path)
     if (c == u'/') c = u'\\';
   return path;

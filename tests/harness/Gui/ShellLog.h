@@ -1,7 +1,7 @@
 #pragma once
 // What reached the user's web browser: under ./test the shell's xdg-open is a stand-in
-// (tests/harness/fake-shell) that writes each address it is given, one a line, to the file
-// named by QH_SHELL_LOG.
+// (tests/harness/fake-shell) that writes each address it is given, one a line, to
+// $QH_ARTIFACTS/shell.log.
 #include <string>
 #include <vector>
 
