@@ -25,6 +25,9 @@ class Form1Test : public testing::Test {
   void SetUp() override {
     WriteProgramFolder(dir_);
     CreateProgramIn(dir_.Path());
+    // As the window comes from its creation, before the message loop starts the online panes.
+    flagsAtStart_ = Form1->HomeFlag() && Form1->AdvertisementFlag();
+    coversAtStart_ = Form1->EWB1->Visible() && Form1->EWB2->Visible();
     Form1->Show();
     PumpFor(30);
   }
@@ -39,6 +42,7 @@ class Form1Test : public testing::Test {
     return c;
   }
   TTempDir dir_;
+  bool flagsAtStart_ = false, coversAtStart_ = false;
 };
 
 TEST_F(Form1Test, WindowAndMenuBand) {
@@ -310,11 +314,10 @@ TEST_F(Form1Test, AtStartOnlyTheHomeTabIsShownOverTheCovers) {
   EXPECT_EQ(Tabs(), (std::vector<std::u16string>{u"  首  页  "}));
   EXPECT_EQ(Form1->pc1->ActivePage(), Form1->TabSheet1);
   EXPECT_EQ(SendMessageW(Form1->pc1->Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
-  EXPECT_TRUE(Form1->HomeFlag());
-  EXPECT_TRUE(Form1->AdvertisementFlag());
+  EXPECT_TRUE(flagsAtStart_);
+  EXPECT_TRUE(coversAtStart_);
   // The covers show the local pages, the folder of the program put in.
   for (TEmbeddedWB* cover : {Form1->EWB1, Form1->EWB2}) {
-    EXPECT_TRUE(cover->Visible());
     EXPECT_NE(cover->HTMLCode()->Text().find(ExecutableFolder()), std::u16string::npos);
   }
   EXPECT_EQ(Form1->EWB1->HTMLCode()->Get(0), u"<html><body><p>fi 模板</p>");

@@ -183,3 +183,38 @@ TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindowTest, TheSplashComesFirstAndGoesAboutASecondIntoTheLoop) {
+  TTempDir folder;
+  WriteProgramFolder(folder);
+  DWORD start = GetTickCount();
+  PROCESS_INFORMATION pi = Start(folder.Path());
+  HWND splash = WaitForProcessWindow(pi.dwProcessId, u"Tfm", start, 15000);
+  ASSERT_NE(splash, nullptr);
+  // Shown before the main window exists.
+  EXPECT_EQ(FindProcessWindow(pi.dwProcessId, u"TForm1"), nullptr);
+  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+  ASSERT_NE(window, nullptr);
+  DWORD shown = GetTickCount();
+  while (IsWindowVisible(splash) && GetTickCount() - shown < 5000) Sleep(20);
+  EXPECT_FALSE(IsWindowVisible(splash));
+  EXPECT_LT(GetTickCount() - shown, 2500u);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(pi), 0u);
+}
+
+TEST(MainWindowTest, ClosingTheMainWindowEndsTheProgramWhileTheSplashStillShows) {
+  TTempDir folder;
+  WriteProgramFolder(folder);
+  DWORD start = GetTickCount();
+  PROCESS_INFORMATION pi = Start(folder.Path());
+  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(FindProcessWindow(pi.dwProcessId, u"Tfm"), nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(pi), 0u);
+}
+
+}  // namespace
