@@ -12,6 +12,7 @@
 #include "framework/forms/CustomForm.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
+#include "tests/harness/Gui/Ink.h"
 #include "webview/DocumentWindow.h"
 #include "webview/FontFamilies.h"
 #include "webview/HtmlDocument.h"
@@ -64,49 +65,11 @@ std::u16string Fill(TStringList& lines, const TRecord& record, int fields) {
   return lines.Text();
 }
 
-bool Dark(uint32_t rgb) {
-  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return (r * 3 + g * 6 + b) / 10 < 128;
-}
-
-// The dark pixels within a box, cropped to where the first and last of them are.
-struct TInkMask {
-  int Width = 0, Height = 0;
-  std::vector<bool> Dark;
-  int Count() const { return static_cast<int>(std::count(Dark.begin(), Dark.end(), true)); }
-  // Pixels that differ when both have the same size, else -1.
-  int Differs(const TInkMask& other) const {
-    if (Width != other.Width || Height != other.Height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < Dark.size(); ++i) n += Dark[i] != other.Dark[i] ? 1 : 0;
-    return n;
-  }
-};
-
 int DifferentPixels(const TCapture& a, const TCapture& b) {
   if (a.Width != b.Width || a.Height != b.Height) return -1;
   int n = 0;
   for (size_t i = 0; i < a.Pixels.size(); ++i) n += a.Pixels[i] != b.Pixels[i] ? 1 : 0;
   return n;
-}
-
-TInkMask InkIn(const TCapture& capture, const TRect& box) {
-  int left = box.Right, top = box.Bottom, right = box.Left - 1, bottom = box.Top - 1;
-  for (int y = std::max(0, box.Top); y < std::min(capture.Height, box.Bottom); ++y)
-    for (int x = std::max(0, box.Left); x < std::min(capture.Width, box.Right); ++x)
-      if (::Dark(capture.At(x, y))) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  TInkMask mask;
-  if (right < left) return mask;
-  mask.Width = right - left + 1;
-  mask.Height = bottom - top + 1;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) mask.Dark.push_back(::Dark(capture.At(x, y)));
-  return mask;
 }
 
 class TemplatesTest : public testing::Test {
@@ -176,8 +139,8 @@ TEST_F(TemplatesTest, TheStrokeFontDrawsTheDigitsOneToFiveAsFiveStrokes) {
 TEST_F(TemplatesTest, CharacterPageShowsTheCharacterInKaiAndItsStrokeCodeAsStrokes) {
   TOwned<TStringList> lines = LoadTemplate(u"hz.txt");
   TCapture page = Show(Fill(*lines, kCharacter, 11), u"template-hz.png");
-  TInkMask character = InkIn(page, Box("#name"));
-  TInkMask strokes = InkIn(page, Box("#strokes"));
+  TInk character = InkInCapture(page, Box("#name"));
+  TInk strokes = InkInCapture(page, Box("#strokes"));
   ASSERT_GT(character.Count(), 500) << "the character is drawn large";
   ASSERT_GT(strokes.Count(), 30);
 
@@ -191,17 +154,17 @@ TEST_F(TemplatesTest, CharacterPageShowsTheCharacterInKaiAndItsStrokeCodeAsStrok
                             u"<div><span class=strokes id=digits style=\"font-family:'宋体'\">2512</span></div>"
                             u"</body></html>",
                         u"template-hz-probe.png");
-  TInkMask kai = InkIn(probe, Box("#kai")), song = InkIn(probe, Box("#song"));
-  TInkMask drawn = InkIn(probe, Box("#drawn")), digits = InkIn(probe, Box("#digits"));
+  TInk kai = InkInCapture(probe, Box("#kai")), song = InkInCapture(probe, Box("#song"));
+  TInk drawn = InkInCapture(probe, Box("#drawn")), digits = InkInCapture(probe, Box("#digits"));
   ASSERT_GT(song.Count(), 500);
   ASSERT_GT(digits.Count(), 30);
-  int likeKai = character.Differs(kai), likeSong = character.Differs(song);
+  int likeKai = character.Difference(kai), likeSong = character.Difference(song);
   EXPECT_GE(likeKai, 0);
   EXPECT_LE(likeKai, character.Count() / 20) << "drawn as 楷体 draws it";
   if (likeSong >= 0) {
     EXPECT_GT(likeSong, character.Count() / 5) << "and not as 宋体 draws it";
   }
-  int likeStrokes = strokes.Differs(drawn), likeDigits = strokes.Differs(digits);
+  int likeStrokes = strokes.Difference(drawn), likeDigits = strokes.Difference(digits);
   EXPECT_GE(likeStrokes, 0);
   EXPECT_LE(likeStrokes, strokes.Count() / 20) << "the code is drawn in the stroke font (" << strokes.Count() << " pixels of ink)";
   if (likeDigits >= 0) {

@@ -3,7 +3,7 @@
     make_pictures.py --pictures DIR --img DIR [--svg DIR]
 
 --pictures gets the window's pictures (splash.jpg, tool0.png … tool4-hot.png, cooltile.png,
-menuband.png), --img the pages' pictures (en2.png, the writing grids, the mark) and the stroke font
+menuband.png), --img the pages' pictures (en2.png, the writing grid, the mark, the dictionaries' signs) and the stroke font
 strokes.ttf; --svg keeps the SVG sources for inspection.
 """
 
@@ -128,8 +128,8 @@ def link_button():
 
 
 def writing_grid(size, diagonals):
-    """The writing grid of a copybook: a frame, dashed middle lines and, for the single character,
-    dashed diagonals."""
+    """The writing grid of a copybook: a frame, dashed middle lines and, for 米字格, dashed
+    diagonals."""
     edge = P.line
     half = size / 2
     dash = "%g %g" % (size / 40 + 2, size / 40 + 1.5)
@@ -210,7 +210,6 @@ def build(pictures_dir, img_dir, svg_dir):
     source, w, h = link_button()
     r.png("en2", source, os.path.join(img_dir, "en2.png"), w, h)
     r.png("grid", writing_grid(168, True), os.path.join(img_dir, "grid.png"), 168, 168)
-    r.png("gridcell", writing_grid(52, False), os.path.join(img_dir, "gridcell.png"), 52, 52)
     r.png("mark", mark(64), os.path.join(img_dir, "mark.png"), 64, 64)
     make_font.build(os.path.join(img_dir, "strokes.ttf"))
 
