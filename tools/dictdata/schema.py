@@ -15,12 +15,12 @@ T, I = "TEXT COLLATE NOCASE NOT NULL DEFAULT ''", "INTEGER"
 
 TABLES = {
     "kest_hz": [
-        ("id", "INTEGER PRIMARY KEY"), ("name", T), ("pinyin", T), ("pinyins", T), ("pycode", T),
+        ("id", "INTEGER PRIMARY KEY"), ("name", T), ("pinyin", T), ("pinyins", T), ("words", T),
         ("part", T), ("strokes", I), ("bhm", T), ("structure", T), ("trad", T), ("explain", T),
         ("english", T),
-        # beyond the template's eleven
+        # beyond the template's eleven; the searches name pycode, the page does not show it
         ("tone", I), ("level", I), ("tgh", I), ("ucode", T), ("zhuyin", T), ("bhmsrc", T),
-        ("strokesrc", T),
+        ("strokesrc", T), ("pycode", T),
     ],
     "kest_cd": [
         ("ID", "INTEGER PRIMARY KEY AUTOINCREMENT"), ("word", T), ("szm", T), ("content", T),
