@@ -161,6 +161,10 @@ def build(out, cache):
     fit_base = cyrepair.fit_count(cy_rows, {c: set(r) for c, r in base.items()})
     fit_pre = cyrepair.fit_count(cy_rows, fit)
     rep = cyrepair.Repairer(fit, known, {c: r[0] for c, r in pre.items()}, cyrepair.Witnesses(ced, pro, poly, expl))
+    # Identifiers are fixed before the repairs: a row merged into another leaves a gap
+    # rather than moving every later idiom's outside link.
+    for i, r in enumerate(cy_rows, 1):
+        r["cyid"] = i
     cy_rows = cyrepair.repair_all(cy_rows, rep)
     log("  idiom repairs: %s; rows that became the same idiom and reading, merged: %d"
         % (", ".join("%s %d" % (k, rep.stats[k]) for k in cyrepair.KINDS), rep.stats["merged"]))
@@ -172,6 +176,9 @@ def build(out, cache):
     log("  idioms CC-CEDICT marks that the list lacks, added after it: %d (e.g. %s)"
         % (len(added_cy), " ".join(r["ChengYu"] for r in added_cy[:10])))
     kept_cy = len(cy_rows)
+    next_id = max((r["cyid"] for r in cy_rows), default=0) + 1
+    for i, r in enumerate(added_cy, next_id):
+        r["cyid"] = i
     cy_rows += added_cy
     hanzi.reading_usage(((cyrepair.han(r["ChengYu"]), cyrepair.syllables(r["PingYin"])) for r in cy_rows), used)
 

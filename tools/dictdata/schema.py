@@ -73,10 +73,12 @@ def create(conn):
 
 def insert(conn, table, rows):
     """Insert dict rows; missing text columns become '', missing integers NULL.
-    IDs are assigned 1, 2, … in row order."""
+    IDs are assigned 1, 2, … in row order, unless the rows carry their own
+    (then every row must: a table's identifiers are its outside links)."""
     cols = columns(table)
     kinds = dict(TABLES[table])
-    body = cols[1:]
+    own_ids = bool(rows) and cols[0] in rows[0]
+    body = cols if own_ids else cols[1:]
 
     def val(r, c):
         v = r.get(c)
