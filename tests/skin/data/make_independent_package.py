@@ -196,21 +196,22 @@ def main():
     manifest.append(("independent.lzh", decoded))
 
     # A package: the header and two members as literals (more than 32768 symbols, so
-    # the tree is rebuilt), a third member of matches, then a match past the end.
+    # the tree is rebuilt), a third member of matches whose last match runs 30 bytes
+    # past the declared size.
     definition = (b"; made by make_independent_package.py\r\n"
                   b"[Colours]\r\nButtonFace=211 211 211\r\n"
                   b"[buttons]\r\nLEFTWIDTH=3\r\n")
     pattern = bytes(b"ab"[next(rnd) & 1] for _ in range(36000))
-    matches = match_tokens(rnd)
+    matches = match_tokens(rnd) + [(100, 60)]
     names = [b"Skin.INI", b"pattern.bin", b"matches.bin"]
-    sizes = [len(definition), len(pattern), token_size(matches)]
+    sizes = [len(definition), len(pattern), token_size(matches) - 30]
     name_list = b"".join(n + b"\r\n" for n in names)
     header = struct.pack("<iiii", 70000, len(name_list), 0, 0) + bytes(69) + name_list
     header += b"".join(struct.pack("<i", n) for n in sizes)
-    tokens = literal_tokens(header + definition + pattern) + matches + [(100, 60)]
+    tokens = literal_tokens(header + definition + pattern) + matches
     stream, decoded = encode(tokens)
     size = len(header) + sum(sizes)
-    assert len(decoded) == size + 60
+    assert len(decoded) == size + 30
     write(here, "independent.skn", size, stream)
     offset = len(header)
     for n, length in zip(names, sizes):
