@@ -9,7 +9,7 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
 
-class Spec:
+class ImageEntry:
     """What the definition says about one image: frames and margins as the engine
     takes them, and whether magenta is transparent."""
 
@@ -26,15 +26,13 @@ class Spec:
 def window_frame(s, d, active):
     """A small window drawn whole, from which the four border images are cut, so that
     their joins match. Rounded top corners; what lies outside them is magenta."""
+    # The sides and the bottom are one width (L); the title bar is T high.
     L, T, r = s.sizes["border"], s.sizes["title_height"], s.sizes["corner_radius"]
-    top_left = d.integer("Personality", "TopTopHeight")
-    top_right = d.integer("Personality", "TopBotHeight")
-    side_top = d.integer("Personality", "LeftTopHeight")
-    side_bottom = d.integer("Personality", "LeftBotHeight")
-    for side in ("Right",):
-        if (d.integer("Personality", side + "TopHeight") != side_top
-                or d.integer("Personality", side + "BotHeight") != side_bottom):
-            raise ValueError("the left and right borders must have the same margins")
+    p = "Personality"
+    top_left, top_right = d.integer(p, "TopTopHeight"), d.integer(p, "TopBotHeight")
+    side_top, side_bottom = d.integer(p, "LeftTopHeight"), d.integer(p, "LeftBotHeight")
+    if (d.integer(p, "RightTopHeight"), d.integer(p, "RightBotHeight")) != (side_top, side_bottom):
+        raise ValueError("the left and right borders must have the same margins")
     if side_top < max(T, r):
         raise ValueError("LeftTopHeight %d must cover the title bar (%d) and the corner (%d)"
                          % (side_top, T, r))
@@ -52,8 +50,6 @@ def window_frame(s, d, active):
     body = (rect(0, 0, W, H, outline)
             + rounded(1, 1, W - 2, H - 2, r - 1, fill=frame, corners=top_only)
             + rounded(1, 1, W - 2, T - 1, r - 1, fill=title, corners=top_only))
-    if s.sizes.get("title_separator"):
-        body += rect(1, T - 1, W - 2, 1, s.title_separator if active else s.title_separator_inactive)
     image = flatten(svg(W, H, body), outline, transparent=False)
     shape = svg(W, H, rounded(0, 0, W, H, r, fill=WHITE, corners=top_only))
     image.paste(MAGENTA, mask=shape.getchannel("A").point(lambda a: 255 if a < 128 else 0))
@@ -70,8 +66,8 @@ def window_frame(s, d, active):
 
 
 def border(which):
-    def draw(s, d, spec):
-        frames = [window_frame(s, d, active)[which] for active in (True, False)][:spec.frames]
+    def draw(s, d, entry):
+        frames = [window_frame(s, d, active)[which] for active in (True, False)][:entry.frames]
         return strip(frames, vertical=which in ("top", "bottom"))
     return draw
 
@@ -104,12 +100,12 @@ def caption_kind(action, visibility):
     raise ValueError("no caption glyph for action %d" % action)
 
 
-def caption_button(s, d, spec):
+def caption_button(s, d, entry):
     """Frames: 1 normal, 2 pressed, 3 hot, 4 inactive window or disabled. Normal and
     inactive frames are transparent, so the title bar shows through."""
     bw, bh = s.sizes["caption_button"]
     g = s.sizes["caption_glyph"]
-    kind = caption_kind(spec.extra["action"], spec.extra["visibility"])
+    kind = caption_kind(entry.extra["action"], entry.extra["visibility"])
     hover_glyph = s.title_text_active
     if kind == "close":
         hot, pressed = s.close, mix(s.close, BLACK, 0.18)
@@ -117,7 +113,7 @@ def caption_button(s, d, spec):
     else:
         hot = mix(s.title_active, s.title_text_active, 0.16)
         pressed = mix(s.title_active, s.title_text_active, 0.30)
-    corner = spec.extra.get("corner_radius", 0)
+    corner = entry.extra.get("corner_radius", 0)
     gx, gy = (bw - g) // 2, (bh - g) // 2
     frames = []
     for backdrop, fill, colour in ((s.title_active, None, s.title_text_active),
@@ -129,12 +125,12 @@ def caption_button(s, d, spec):
             body += rounded(0, 0, bw, bh, corner, fill=fill, corners=(0, 1, 0, 0))
         body += caption_glyph(kind, gx, gy, g, colour)
         frames.append(flatten(svg(bw, bh, body), backdrop))
-    return strip(frames[:spec.frames])
+    return strip(frames[:entry.frames])
 
 
 # Push buttons, check boxes, radio buttons ---------------------------------------------
 
-def push_button(s, d, spec):
+def push_button(s, d, entry):
     """Frames: 1 normal, 2 pressed, 3 disabled, 4 hot, 5 focused or default. Drawn
     nine-sliced over the button face colour."""
     w, h = s.sizes["button"]
@@ -151,7 +147,7 @@ def push_button(s, d, spec):
         body = rounded(0, 0, w, h, r, fill=fill) + rounded(0, 0, w, h, r, stroke=line)
         if ring:
             body += rounded(1, 1, w - 2, h - 2, r - 1, stroke=ring)
-        frames.append(flatten(svg(w, h, body), s.face, spec.trans))
+        frames.append(flatten(svg(w, h, body), s.face, entry.trans))
     return strip(frames)
 
 
@@ -168,11 +164,11 @@ def _box_looks(s, checked):
             (mix(s.face, s.line, 0.55), mix(s.face, s.line, 0.55), mix(s.face, s.field, 0.7))]
 
 
-def check_box(s, d, spec):
+def check_box(s, d, entry):
     """Twelve cells: unchecked, checked and indeterminate, each normal, hot, pressed
     and disabled (the engine's 12-cell order)."""
     c, r = s.sizes["check"], s.sizes["check_radius"]
-    if spec.frames != 12:
+    if entry.frames != 12:
         raise ValueError("the check box is drawn for 12 cells")
     cells = []
     for state in ("unchecked", "checked", "mixed"):
@@ -187,10 +183,10 @@ def check_box(s, d, spec):
     return strip(cells)
 
 
-def radio_button(s, d, spec):
+def radio_button(s, d, entry):
     """Eight cells: unchecked and checked, each normal, hot, pressed and disabled."""
     c = s.sizes["check"]
-    if spec.frames != 8:
+    if entry.frames != 8:
         raise ValueError("the radio button is drawn for 8 cells")
     cells = []
     for checked in (False, True):
@@ -213,12 +209,12 @@ def _combo_fills(s):
     return [s.field, s.tint(s.field, 0.22), mix(s.face, s.field, 0.5), s.tint(s.field, 0.10)]
 
 
-def sunk_edge(s, d, spec):
+def sunk_edge(s, d, entry):
     """The combo box's field, four states. The engine draws it nine-sliced into a
     50 x 21 picture and punches the text area out with magenta itself, so the field
     is opaque; its corners are blended onto the face colour."""
-    w = spec.left + spec.right + 4
-    h = spec.top + spec.bottom + 4
+    w = entry.left + entry.right + 4
+    h = entry.top + entry.bottom + 4
     frames = []
     for line in _field_lines(s):
         body = (rounded(0, 0, w, h, 2, fill=s.field) + rounded(0, 0, w, h, 2, stroke=line))
@@ -226,7 +222,7 @@ def sunk_edge(s, d, spec):
     return strip(frames)
 
 
-def combo_button(s, d, spec):
+def combo_button(s, d, entry):
     """The right end of the combo field, four states: normal, pressed, disabled,
     hot. Its arrow comes from ExtraImages, centred on it by the engine."""
     w, h = s.sizes["combo_button_width"], s.sizes["combo_height"]
@@ -248,7 +244,7 @@ def chevron(x, y, w, colour, down=True, width=1.4):
     return polyline(pts, colour, width)
 
 
-def extra_images(s, d, spec):
+def extra_images(s, d, entry):
     """Cells 1-4: the combo arrow for normal, pressed, disabled and hot, centred on
     the combo button. Cell 5: the status bar's size grip."""
     c = s.sizes["extra_cell"]
@@ -268,7 +264,7 @@ def extra_images(s, d, spec):
 
 # Tabs ---------------------------------------------------------------------------------
 
-def tabs(s, d, spec):
+def tabs(s, d, entry):
     """Cells: 1 normal (only its text shows), 2 selected (a lighter tab with an
     underline in the accent), 3 hot, 4 selected and pressed, 5 disabled.
 
@@ -277,7 +273,7 @@ def tabs(s, d, spec):
     that part; what lies below it stays transparent."""
     w, h = s.sizes["tab"]
     r, u, over = s.sizes["tab_radius"], s.sizes["underline"], s.sizes["tab_overhang"]
-    if spec.bottom < u + over:
+    if entry.bottom < u + over:
         raise ValueError("the tab underline and overhang must lie in the bottom margin")
     selected = mix(s.face, s.surface, 0.7)
     looks = [(None, None), (selected, s.accent), (mix(s.face, s.surface, 0.35), s.accent_soft),
@@ -289,11 +285,11 @@ def tabs(s, d, spec):
             body += rounded(0, 0, w, h - over, r, fill=fill, corners=(1, 1, 0, 0))
         if line:
             body += rect(0, h - over - u, w, u, line)
-        cells.append(flatten(svg(w, h, body), s.face, spec.trans))
+        cells.append(flatten(svg(w, h, body), s.face, entry.trans))
     return strip(cells)
 
 
-def tab_pane(s, d, spec):
+def tab_pane(s, d, entry):
     """The page under the tabs: one line along the tab side, the face colour inside."""
     n = s.sizes["pane"]
     image = Image.new("RGB", (n, n), s.face)
@@ -303,15 +299,15 @@ def tab_pane(s, d, spec):
 
 # Progress bar -------------------------------------------------------------------------
 
-def progress(s, d, spec):
+def progress(s, d, entry):
     """Cell 1 the trough over the whole bar, cell 2 the filled part, both nine-sliced."""
     w, h = s.sizes["progress"]
     r = s.sizes["progress_radius"]
     cells = []
     for fill, line in ((s.track, s.line), (s.accent, s.accent_dark)):
         body = rounded(0, 0, w, h, r, fill=fill) + rounded(0, 0, w, h, r, stroke=line)
-        cells.append(flatten(svg(w, h, body), s.face, spec.trans))
-    return strip(cells[:spec.frames])
+        cells.append(flatten(svg(w, h, body), s.face, entry.trans))
+    return strip(cells[:entry.frames])
 
 
 # Scroll bars --------------------------------------------------------------------------
@@ -319,17 +315,17 @@ def progress(s, d, spec):
 def _arrow_looks(s):
     """(background, glyph) for the cells normal, pressed, disabled, hot."""
     return [(s.track, s.scroll_glyph),
-            (mix(s.track, s.scroll_glyph, 0.28), s.accent_dark),
+            (mix(s.track, s.scroll_glyph, 0.28), s.scroll_glyph_hot),
             (s.track, mix(s.track, s.scroll_glyph, 0.35)),
             (mix(s.track, s.scroll_glyph, 0.14), s.scroll_glyph_hot)]
 
 
-def scrollbar(s, d, spec):
+def scrollbar(s, d, entry):
     """23 cells: left, right, up and down arrows (each normal, pressed, disabled,
     hot), the horizontal and vertical thumb grippers (normal, pressed, hot) and one
     plain track cell."""
     n = s.sizes["scroll"]
-    if spec.frames != 23:
+    if entry.frames != 23:
         raise ValueError("the scroll bar strip has 23 cells")
     cells = []
     aw = 7
@@ -363,21 +359,21 @@ def _thumb_looks(s):
 
 
 def track(vertical):
-    def draw(s, d, spec):
+    def draw(s, d, entry):
         """Frames: 1 enabled, 2 pressed, 3 disabled, 4 hot."""
         n = s.sizes["scroll"]
         fills = [s.track, mix(s.track, s.scroll_glyph, 0.10), mix(s.track, s.face, 0.5),
                  mix(s.track, s.scroll_glyph, 0.05)]
-        return strip([Image.new("RGB", (n, n), f) for f in fills[:spec.frames]])
+        return strip([Image.new("RGB", (n, n), f) for f in fills[:entry.frames]])
     return draw
 
 
 def thumb(vertical):
-    def draw(s, d, spec):
+    def draw(s, d, entry):
         """A slim pill across the middle of the bar, over the track; frames normal,
         pressed, hot. Its rounded ends lie in the margins along the bar."""
         n, tw = s.sizes["scroll"], s.sizes["thumb_width"]
-        cap = spec.top if vertical else spec.left
+        cap = entry.top if vertical else entry.left
         if cap < tw // 2:
             raise ValueError("the thumb's margins must hold its rounded ends")
         length = 2 * cap + 6
@@ -388,14 +384,14 @@ def thumb(vertical):
                 body = rounded((n - tw) / 2, 1, tw, length - 2, tw / 2, fill=colour)
             else:
                 body = rounded(1, (n - tw) / 2, length - 2, tw, tw / 2, fill=colour)
-            frames.append(flatten(svg(w, h, body), s.track, spec.trans))
-        return strip(frames[:spec.frames])
+            frames.append(flatten(svg(w, h, body), s.track, entry.trans))
+        return strip(frames[:entry.frames])
     return draw
 
 
 # Status bar, header, menus ------------------------------------------------------------
 
-def status_edges(s, d, spec):
+def status_edges(s, d, entry):
     """Cells: 1 lowered, 2 raised, 3 none. A line along the top of the bar and a
     separator at each panel's right end; no 3-D bevels."""
     n = s.sizes["status_cell"]
@@ -404,12 +400,12 @@ def status_edges(s, d, spec):
         cell = Image.new("RGB", (n, n), s.face)
         if top:
             cell.paste(top, (0, 0, n, 1))
-            cell.paste(mix(s.face, s.line, 0.55), (n - 1, spec.top, n, n - spec.bottom))
+            cell.paste(mix(s.face, s.line, 0.55), (n - 1, entry.top, n, n - entry.bottom))
         cells.append(cell)
     return strip(cells)
 
 
-def header(s, d, spec):
+def header(s, d, entry):
     """Column headers. Frames: 1 normal, 2 hot, 3 pressed, 4 disabled, 5 focused."""
     w, h = s.sizes["header"]
     fills = [s.surface, s.tint(s.surface, 0.12), s.tint(s.surface, 0.24),
@@ -418,12 +414,12 @@ def header(s, d, spec):
     for i, fill in enumerate(fills):
         cell = Image.new("RGB", (w, h), fill)
         cell.paste(s.accent if i == 4 else s.line, (0, h - 1, w, h))
-        cell.paste(mix(fill, s.line, 0.7), (w - 1, spec.top, w, h - spec.bottom))
+        cell.paste(mix(fill, s.line, 0.7), (w - 1, entry.top, w, h - entry.bottom))
         frames.append(cell)
-    return strip(frames[:spec.frames])
+    return strip(frames[:entry.frames])
 
 
-def menu_background(s, d, spec):
+def menu_background(s, d, entry):
     """The popup menu's window: a thin border and the menu colour."""
     n = 16
     b = s.sizes["menu_border"]
@@ -432,7 +428,7 @@ def menu_background(s, d, spec):
     return image
 
 
-def menu_item(s, d, spec):
+def menu_item(s, d, entry):
     """Frames: 1 normal (transparent: the menu shows), 2 separator (a line in the
     lower part, which the engine takes for short separators), 3 selected and
     disabled, 4 selected, 5 selected and focused."""
@@ -442,7 +438,7 @@ def menu_item(s, d, spec):
     for kind in ("normal", "separator", "disabled", "selected", "focused"):
         body = ""
         if kind == "separator":
-            body = rect(spec.left, h - 4, w - spec.left - spec.right, 1, mix(s.menu, s.menu_line, 0.8))
+            body = rect(entry.left, h - 4, w - entry.left - entry.right, 1, mix(s.menu, s.menu_text, 0.22))
         elif kind != "normal":
             fill = mix(s.menu, s.face, 0.5) if kind == "disabled" else s.hilight
             body = rounded(2, 1, w - 4, h - 2, r, fill=fill)

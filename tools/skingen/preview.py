@@ -87,6 +87,20 @@ class Skin:
         return composite, (2, top, w + 2, bottom)
 
 
+def caption_visible(d, name, window):
+    """The engine's visibility rule for the values a caption button section can hold
+    here (a window that is never maximised, with a system menu)."""
+    boxes = window["min"] or window["max"]
+    # With a system menu, Visibility and Visibility1 read these values alike.
+    rule = {0: True, 1: False, 2: True, 3: window["active"], 4: not window["active"], 5: False,
+            6: boxes, 7: not window["max"], 8: boxes, 9: not window["min"]}
+    action = d.integer(name, "Action")
+    shown = (rule.get(d.integer(name, "Visibility"), False)
+             and rule.get(d.integer(name, "Visibility1", -1 if action == -1 else 0), False))
+    # The icon is hidden on dialog frames.
+    return shown and not (action in (3, 11, 12) and window["dialog"])
+
+
 class Painter:
     """Draws controls onto a canvas the way their skinners do."""
 
@@ -105,8 +119,10 @@ class Painter:
         self.text(((x0 + x1) // 2, (y0 + y1) // 2), text, colour, fnt, anchor="mm")
 
     # Frame (borders, title bar, caption buttons) -----------------------------------
-    def window(self, x, y, w, h, caption, active=True, dialog=False, caps=("min",)):
-        s = self.s
+    def window(self, x, y, w, h, caption, active=True, dialog=False, caps=("min",), hot=None):
+        """A framed window; caps holds "min" and "max" for its boxes; hot names a
+        caption button section shown hot. Answers the client rectangle."""
+        s, d = self.s, self.s.d
         L, T, R, B = s.frame_widths()
         idx = 1 if active else 2
         pic = Image.new("RGB", (w, h), self.face)
@@ -114,44 +130,31 @@ class Painter:
                           ("Bottom", (L, h - B, w - R, h)), ("Top", (L, 0, w - R, T))):
             img, margins, frames, vertical = s.border(name)
             draw_nine(pic, img, box, margins, frames, min(idx, frames), vertical, transparent=False)
-        d = s.d
-        # Caption text.
+        # Caption text: dialog frames move it 16 pixels left, where no icon is.
         g = ImageDraw.Draw(pic)
-        text = "  " + caption + " "
-        tw = int(g.textlength(text, font=self.hei))
         shift = d.integer("Personality", "TextShift") - (16 if dialog else 0)
         colour = s.colour("TitleTextActive" if active else "TitleTextNoActive")
-        g.text((L + shift, T // 2 + d.integer("Personality", "TextShiftVert") // 2), text,
+        g.text((L + shift, T // 2 + d.integer("Personality", "TextShiftVert") // 2), "  " + caption + " ",
                fill=colour, font=self.hei, anchor="lm")
-        del tw
-        # Caption buttons.
+        window = {"active": active, "dialog": dialog, "min": "min" in caps, "max": "max" in caps}
         for name in caption_sections(d):
-            action, vis = d.integer(name, "Action"), d.integer(name, "Visibility")
-            if action == 3:
-                if not dialog:
-                    self.app_icon(pic, d.integer(name, "XCoord"), d.integer(name, "YCoord"))
+            action = d.integer(name, "Action")
+            if not caption_visible(d, name, window):
+                continue
+            if action in (3, 11):
+                self.app_icon(pic, d.integer(name, "XCoord"), d.integer(name, "YCoord"))
                 continue
             img = s.image(name, "ButtonImage")
             if img is None:
                 continue
-            shown = {0: True, 1: "max" in caps or "min" in caps, 2: not dialog}
-            if action == 1 and vis == 1:
-                continue  # restore: only when maximised
-            if action == 2 and "min" not in caps and "max" not in caps:
-                continue
-            if not shown.get(action, False):
-                continue
-            enabled = action == 0 or (action == 1 and "max" in caps) or (action == 2 and "min" in caps)
+            enabled = {1: window["max"], 2: window["min"]}.get(action, True)
             frames = d.integer(name, "frame")
-            state = caps_state = 1 if (active and enabled) else 4
-            if active and enabled and name in self.hot_buttons:
-                state = self.hot_buttons[name]
-            del caps_state
-            fw = img.width // frames
-            left = w - d.integer(name, "XCoord")
-            draw_stretched(pic, img, (left, d.integer(name, "YCoord"), left + fw,
-                                      d.integer(name, "YCoord") + img.height), frames, state)
-        # Window shape: magenta pixels of the borders are outside the window.
+            state = 1 if active and enabled else 4
+            if state == 1 and name == hot:
+                state = 3
+            left, top = w - d.integer(name, "XCoord"), d.integer(name, "YCoord")
+            draw_stretched(pic, img, (left, top, left + img.width // frames, top + img.height), frames, state)
+        # The window's shape: what is magenta in the borders lies outside it.
         shape = Image.new("L", (w, h), 255)
         for name, box in (("Left", (0, 0, L, h)), ("Right", (w - R, 0, w, h)), ("Top", (L, 0, w - R, T))):
             img, margins, frames, vertical = s.border(name)
@@ -160,8 +163,6 @@ class Painter:
             shape.paste(0, box[:2], slicing.keyed(piece).point(lambda v: 255 - v))
         self.c.paste(pic, (x, y), shape)
         return x + L, y + T, x + w - R, y + h - B
-
-    hot_buttons = {}
 
     def app_icon(self, pic, x, y):
         g = ImageDraw.Draw(pic)
@@ -379,12 +380,9 @@ class Painter:
 
 
 def main_window(skin, p, x, y):
-    s = skin
     face = p.face
     W, H = 700, 470
-    p.hot_buttons = {"ButtonMinimize": 3}
-    cx0, cy0, cx1, cy1 = p.window(x, y, W, H, "青禾中文词典", active=True, caps=("min",))
-    p.hot_buttons = {}
+    cx0, cy0, cx1, cy1 = p.window(x, y, W, H, "青禾中文词典", active=True, caps=("min",), hot="ButtonMinimize")
     g = p.g
     g.rectangle((cx0, cy0, cx1 - 1, cy1 - 1), fill=face)
     # Menu band: flat caption buttons, one hot.
@@ -421,21 +419,21 @@ def main_window(skin, p, x, y):
     # Right: a result grid with its header and scroll bars.
     rx0, ry0, rx1, ry1 = gx0 + 250, py0 + 6, px1 - 8, py1 - 8
     g.rectangle((rx0, ry0, rx1 - 1, ry1 - 1), fill=(255, 255, 255))
-    p.header((rx0, ry0, rx1 - 16, ry0 + 22), [("word", 120), ("spell", 200)], hot=1)
+    p.header((rx0, ry0, rx1 - ARROW, ry0 + 22), [("word", 120), ("spell", 200)], hot=1)
     words = ["青禾", "青出于蓝", "青梅竹马", "青云直上", "青黄不接", "青山绿水", "青天白日", "青史留名",
              "青红皂白", "青灯黄卷", "青面獠牙"]
     for i, w in enumerate(words):
         yy = ry0 + 24 + 20 * i
-        if yy + 20 > ry1 - 16:
+        if yy + 20 > ry1 - ARROW:
             break
         if i == 2:
-            g.rectangle((rx0, yy, rx1 - 17, yy + 19), fill=(0x2E, 0x7D, 0x6E))
+            g.rectangle((rx0, yy, rx1 - ARROW - 1, yy + 19), fill=(0x2E, 0x7D, 0x6E))
         colour = (255, 255, 255) if i == 2 else (143, 146, 150)
         p.text((rx0 + 6, yy + 10), w, colour, anchor="lm")
         p.text((rx0 + 126, yy + 10), "qīng", colour, anchor="lm")
-    p.scrollbar((rx1 - 16, ry0, rx1, ry1 - 16), True, 40, 70, hot=5)
-    p.scrollbar((rx0, ry1 - 16, rx1 - 16, ry1), False, 30, 90, hot=1)
-    g.rectangle((rx1 - 16, ry1 - 16, rx1 - 1, ry1 - 1), fill=face)
+    p.scrollbar((rx1 - ARROW, ry0, rx1, ry1 - ARROW), True, 40, 70, hot=5)
+    p.scrollbar((rx0, ry1 - ARROW, rx1 - ARROW, ry1), False, 30, 90, hot=1)
+    g.rectangle((rx1 - ARROW, ry1 - ARROW, rx1 - 1, ry1 - 1), fill=face)
     # Status bar.
     p.statusbar((cx0, cy1 - 24, cx1, cy1), [(" 共找到 11 条，用时 0.02 秒", 300), ("中文词典", 120), ("", 0)])
     # A popup menu over the grid.

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import objects  # noqa: E402
 import style as style_module  # noqa: E402
 from definition import Definition  # noqa: E402
-from objects import Spec  # noqa: E402
+from objects import ImageEntry  # noqa: E402
 
 DEFINITION = "skin.ini"
 DEFAULT_PALETTE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -68,7 +68,7 @@ def caption_sections(d):
     return kept
 
 
-def specs(d, s):
+def entries(d, s):
     """What the definition says about every image it names, in definition order."""
     out = []
     for section, key, draw, rule, frames in IMAGES:
@@ -95,7 +95,7 @@ def specs(d, s):
                     frames = 5
                 if frames <= 0:
                     raise ValueError("[%s] needs its frame count given" % section)
-        out.append((draw, Spec(section, key, member, frames, margins, trans)))
+        out.append((draw, ImageEntry(section, key, member, frames, margins, trans)))
     right_aligned = [n for n in caption_sections(d) if d.integer(n, "Align") == 1]
     rightmost = min(right_aligned, key=lambda n: d.integer(n, "XCoord"), default=None)
     for name in caption_sections(d):
@@ -113,13 +113,13 @@ def specs(d, s):
             if gap != d.integer(name, "YCoord"):
                 raise ValueError("[%s] must keep the same distance from the top and the right" % name)
             extra["corner_radius"] = max(s.sizes["corner_radius"] - gap, 0)
-        out.append((objects.caption_button, Spec(name, "ButtonImage", member, frames, trans=True,
+        out.append((objects.caption_button, ImageEntry(name, "ButtonImage", member, frames, trans=True,
                                                  extra=extra)))
     return out
 
 
 def members(d, s=None):
-    return [DEFINITION] + [spec.member for _, spec in specs(d, s)]
+    return [DEFINITION] + [entry.member for _, entry in entries(d, s)]
 
 
 def generate(skin_dir, out_dir, palette):
@@ -128,16 +128,16 @@ def generate(skin_dir, out_dir, palette):
     os.makedirs(out_dir, exist_ok=True)
     shutil.copyfile(os.path.join(skin_dir, DEFINITION), os.path.join(out_dir, DEFINITION))
     seen = set()
-    for draw, spec in specs(d, s):
-        if spec.member in seen:
-            raise ValueError("%s is named twice" % spec.member)
-        seen.add(spec.member)
-        image = draw(s, d, spec)
-        vertical = spec.section == "Personality" and spec.key in ("Top", "Bottom")
+    for draw, entry in entries(d, s):
+        if entry.member in seen:
+            raise ValueError("%s is named twice" % entry.member)
+        seen.add(entry.member)
+        image = draw(s, d, entry)
+        vertical = entry.section == "Personality" and entry.key in ("Top", "Bottom")
         length = image.height if vertical else image.width
-        if length % spec.frames:
-            raise ValueError("%s: %d pixels do not split into %d frames" % (spec.member, length, spec.frames))
-        image.save(os.path.join(out_dir, spec.member), format="BMP")
+        if length % entry.frames:
+            raise ValueError("%s: %d pixels do not split into %d frames" % (entry.member, length, entry.frames))
+        image.save(os.path.join(out_dir, entry.member), format="BMP")
 
 
 def main(argv):

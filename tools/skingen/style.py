@@ -12,6 +12,7 @@ DEFINITION_COLOURS = {
     "text": "ButtonText",
     "shadow": "ButtonShadow",
     "menu": "Menu",
+    "menu_text": "MenuText",
     "hilight": "Hilight",
     "title_text_active": "TitleTextActive",
     "title_text_inactive": "TitleTextNoActive",
@@ -63,9 +64,21 @@ class Style:
         return mix(base, self.colours["accent"], amount)
 
 
-def load(skin_dir, palette_path, definition):
+def read_params(skin_dir):
+    """params.json of a skin; one that names a "base" skin takes that skin's colours
+    and sizes and changes only those it gives."""
     with open(os.path.join(skin_dir, "params.json")) as f:
         params = json.load(f)
+    base = params.get("base")
+    if base is None:
+        return params
+    merged = read_params(os.path.join(skin_dir, base))
+    for part in ("colours", "sizes"):
+        merged[part] = dict(merged[part], **params.get(part, {}))
+    return merged
+
+
+def load(skin_dir, palette_path, definition):
     with open(palette_path) as f:
         palette = json.load(f)
-    return Style(params, palette, definition)
+    return Style(read_params(skin_dir), palette, definition)
