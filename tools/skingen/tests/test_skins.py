@@ -381,6 +381,23 @@ class DrawnSkins(unittest.TestCase):
                         self.assertGreaterEqual(contrast(text, back), least, "%s on %s" % (text, back))
 
 
+class Preview(unittest.TestCase):
+    """The preview composes a window from a drawn skin: cut corners, title bar."""
+
+    def test_window_picture(self):
+        import preview
+        with tempfile.TemporaryDirectory() as tmp:
+            skingen.generate(os.path.join(ROOT, "resources", "skins", "default"), tmp,
+                             os.path.join(ROOT, "resources", "palette.json"))
+            skin = preview.Skin(tmp)
+            picture = preview.window_picture(skin)
+        desktop = picture.getpixel((0, 0))
+        # The main window stands at (20, 20).
+        self.assertEqual(picture.getpixel((20, 20)), desktop, "the top-left corner is cut")
+        self.assertNotEqual(picture.getpixel((20, 80)), desktop, "the left side is not")
+        self.assertEqual(picture.getpixel((300, 22)), skin.images["top.bmp"].getpixel((12, 2)), "the title bar")
+
+
 class PreviewSlicing(unittest.TestCase):
     """The preview's nine-slicing, against the engine's rules for edge cases."""
 
