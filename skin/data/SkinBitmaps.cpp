@@ -16,14 +16,18 @@ bool Usable(const TBitmap* image) { return image != nullptr && !image->Empty(); 
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-// Margins inside the frame: each at least 0, and the two of an axis together no wider
-// than the frame.
+// Margins inside the frame: each at least 0, and the two of an axis leaving at least
+// one pixel of middle when the frame has two, so a wider target always has a middle
+// to stretch (the far margin gives way first).
 TSkinMargins ClampMargins(const TSkinMargins& m, int fw, int fh) {
+  const auto axis = [](int first, int second, int size, int& a, int& b) {
+    const int room = size > 1 ? size - 1 : size;
+    a = Clamp(first, 0, room);
+    b = Clamp(second, 0, room - a);
+  };
   TSkinMargins c;
-  c.Left = Clamp(m.Left, 0, fw);
-  c.Right = Clamp(m.Right, 0, fw - c.Left);
-  c.Top = Clamp(m.Top, 0, fh);
-  c.Bottom = Clamp(m.Bottom, 0, fh - c.Top);
+  axis(m.Left, m.Right, fw, c.Left, c.Right);
+  axis(m.Top, m.Bottom, fh, c.Top, c.Bottom);
   return c;
 }
 
