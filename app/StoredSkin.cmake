@@ -1,6 +1,6 @@
 # The program's stored skin package: the value of SkinStream (length, then the package
 # file) as the resource SKINSTREAM, linked into every program that uses the app library.
-# QH_STORED_SKIN names the package file.
+# QH_STORED_SKIN names the package file, made by the target skins.
 find_program(WRC wrc PATHS /usr/lib/wine REQUIRED)
 set(STORED_SKIN_DIR ${CMAKE_CURRENT_BINARY_DIR}/storedskin)
 file(MAKE_DIRECTORY ${STORED_SKIN_DIR})
@@ -11,9 +11,11 @@ add_custom_command(
           ${QH_STORED_SKIN} ${STORED_SKIN_DIR}/skinstream.bin
   COMMAND ${WRC} -o ${STORED_SKIN_DIR}/storedskin.res ${STORED_SKIN_DIR}/storedskin.rc
   WORKING_DIRECTORY ${STORED_SKIN_DIR}
-  DEPENDS ${QH_STORED_SKIN} ${QH_STORED_SKIN_DEPENDS}
+  DEPENDS ${QH_STORED_SKIN}
   COMMENT "Storing the skin package in the program's resources"
   VERBATIM)
 add_custom_target(app_stored_skin DEPENDS ${STORED_SKIN_DIR}/storedskin.res)
+# The package comes from another directory's rule: the target orders it.
+add_dependencies(app_stored_skin skins)
 add_dependencies(app app_stored_skin)
 target_link_libraries(app PUBLIC skin_data INTERFACE ${STORED_SKIN_DIR}/storedskin.res)
