@@ -164,10 +164,12 @@ bool TSkinData::LoadSkinFrom(TMemoryStream& package) {
 }
 
 void TSkinData::SetSkinFile(const std::u16string& fileName) {
+  skinFile_ = fileName;
+  // Read with the form, the name is only stored: the stored package is the skin.
+  if (IsLoading()) return;
   const bool hadSkin = !noSkinLoaded_;
   noSkinLoaded_ = true;
-  skinFile_ = fileName;
-  if (IsLoading() || !FileExists(fileName)) return;
+  if (!FileExists(fileName)) return;
   // Read into a temporary: a file that is no readable package keeps the skin we have.
   TOwned<TMemoryStream> candidate(new TMemoryStream);
   try {

@@ -296,6 +296,11 @@ TEST_F(SkinDataTest, SkinFileReplacesTheSkinOnlyWhenItReads) {
   // And back to a real file.
   d->SetSkinFile(dark);
   EXPECT_FALSE(d->NoSkinLoaded());
+  // Read with the form, the name is only stored: the stored package is the skin.
+  TOwned<TSkinData> stored = Loaded(StoredValue(grey), true, [&](TSkinData& s) { s.SetSkinFile(dark); });
+  EXPECT_EQ(stored->SkinFile(), dark);
+  EXPECT_EQ(stored->Colours[scButtonFace], 0xD3D3D3);
+  EXPECT_TRUE(stored->Active());
 }
 
 TEST_F(SkinDataTest, CanSkinForm) {
