@@ -4,6 +4,7 @@
 
 #include "app/DMa.h"
 #include "app/SearchText.h"
+#include "app/SkinDataSettings.h"
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Colors.h"
@@ -38,6 +39,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Font()->SetName(u"MS Sans Serif");
   Font()->SetSize(8);
   OnCreate = [this](TObject* s) { FormCreate(s); };
+  PlaceSkinData(this, SkinData1, SkinData2);
 
   MainMenu2 = new TMainMenu(this);
   MainMenu2->SetName(u"MainMenu2");
