@@ -10,6 +10,7 @@
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/FormReader.h"
+#include "skin/data/SkinData.h"
 #include "webview/WebView.h"
 
 void RegisterApplicationClasses();
@@ -24,7 +25,7 @@ namespace {
 #define M(name) FORM_METHOD(TForm1, name)
 const TFormBinding<TForm1>& Binding() {
   static const TFormBinding<TForm1> binding{
-      {F(CoolBar2), F(ToolBar1), F(Image1), F(MainMenu2), F(B1), F(N2), F(O1), F(N3), F(N4), F(X1), F(E1), F(F1),
+      {F(SkinData1), F(SkinData2), F(CoolBar2), F(ToolBar1), F(Image1), F(MainMenu2), F(B1), F(N2), F(O1), F(N3), F(N4), F(X1), F(E1), F(F1),
        F(X2), F(T1), F(O2), F(L1), F(N5), F(N6), F(H1), F(H2), F(T2), F(A2),
        F(CoolBar1), F(ToolBar2), F(ToolButton1), F(ToolButton2), F(ToolButton4), F(ToolButton7), F(ToolButton9),
        F(Label1), F(ImageList1), F(ImageList3), F(Panel27), F(ewb22), F(EWB2),

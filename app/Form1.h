@@ -28,10 +28,14 @@
 #include "framework/menus/PopupMenu.h"
 
 struct TDetailPage;
+class TSkinData;
 
 class TForm1 : public TForm {
   DECLARE_CLASS(TForm1, TForm)
   explicit TForm1(TComponent* owner);
+
+  // The skin: two skin data components with the stored package.
+  TSkinData *SkinData1, *SkinData2;
 
   // Menu band.
   TCoolBar* CoolBar2;
