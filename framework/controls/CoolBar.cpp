@@ -136,9 +136,13 @@ void TCoolBar::UpdateBands() {
   HWND h = Handle();
   while (SendMessageW(h, RB_GETBANDCOUNT, 0, 0) > 0) SendMessageW(h, RB_DELETEBAND, 0, 0);
   UINT id = 0;
+  std::vector<std::pair<TControl*, int>> windowless;
+  int index = 0;
   for (auto& band : bands_) {
     ++id;
     if (!band->visible_) continue;
+    if (band->control_ != nullptr && !band->control_->Is<TWinControl>()) windowless.emplace_back(band->control_, index);
+    ++index;
     REBARBANDINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = RBBIM_STYLE | RBBIM_ID | RBBIM_SIZE | RBBIM_CHILDSIZE | RBBIM_TEXT | RBBIM_COLORS;
@@ -157,6 +161,14 @@ void TCoolBar::UpdateBands() {
       info.hwndChild = w->Handle();
     }
     SendMessageW(h, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
+  }
+  // A windowless control (a picture) has a band of its own size with no window in it: the
+  // bar paints the control there.
+  for (auto [control, at] : windowless) {
+    RECT r{};
+    if (SendMessageW(h, RB_GETRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r)) == 0) continue;
+    control->SetBounds(r.left + (r.right - r.left - control->Width()) / 2, r.top + (r.bottom - r.top - control->Height()) / 2,
+                       control->Width(), control->Height());
   }
   updating_ = false;
   Invalidate();
@@ -196,6 +208,12 @@ void TCoolBar::WndProc(TMessage& m) {
           band->control_ = control;
           band->width_ = control->Width();
           band->minHeight_ = control->Height();
+          // A windowless control stays beside the band before it, at its own size.
+          if (!control->Is<TWinControl>()) {
+            band->break_ = false;
+            band->fixedSize_ = true;
+            band->minWidth_ = control->Width();
+          }
           bands_.push_back(std::move(band));
         }
       } else {
