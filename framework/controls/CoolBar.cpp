@@ -136,13 +136,9 @@ void TCoolBar::UpdateBands() {
   HWND h = Handle();
   while (SendMessageW(h, RB_GETBANDCOUNT, 0, 0) > 0) SendMessageW(h, RB_DELETEBAND, 0, 0);
   UINT id = 0;
-  std::vector<std::pair<TControl*, int>> windowless;
-  int index = 0;
   for (auto& band : bands_) {
     ++id;
     if (!band->visible_) continue;
-    if (band->control_ != nullptr && !band->control_->Is<TWinControl>()) windowless.emplace_back(band->control_, index);
-    ++index;
     REBARBANDINFOW info{};
     info.cbSize = sizeof(info);
     info.fMask = RBBIM_STYLE | RBBIM_ID | RBBIM_SIZE | RBBIM_CHILDSIZE | RBBIM_TEXT | RBBIM_COLORS;
@@ -162,16 +158,26 @@ void TCoolBar::UpdateBands() {
     }
     SendMessageW(h, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
   }
-  // A windowless control (a picture) has a band of its own size with no window in it: the
-  // bar paints the control there.
-  for (auto [control, at] : windowless) {
-    RECT r{};
-    if (SendMessageW(h, RB_GETRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r)) == 0) continue;
-    control->SetBounds(r.left + (r.right - r.left - control->Width()) / 2, r.top + (r.bottom - r.top - control->Height()) / 2,
-                       control->Width(), control->Height());
-  }
   updating_ = false;
+  PlaceWindowless();
   Invalidate();
+}
+
+// A windowless control (a picture) has a band of its own size with no window in it: the bar
+// paints the control there, wherever the layout has put the band.
+void TCoolBar::PlaceWindowless() {
+  if (!HandleAllocated()) return;
+  int index = 0;
+  for (auto& band : bands_) {
+    if (!band->visible_) continue;
+    TControl* control = band->control_;
+    RECT r{};
+    if (control != nullptr && !control->Is<TWinControl>() &&
+        SendMessageW(Handle(), RB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != 0)
+      control->SetBounds(r.left + (r.right - r.left - control->Width()) / 2,
+                         r.top + (r.bottom - r.top - control->Height()) / 2, control->Width(), control->Height());
+    ++index;
+  }
 }
 
 void TCoolBar::EraseBackground(HDC dc) {
@@ -226,6 +232,10 @@ void TCoolBar::WndProc(TMessage& m) {
       UpdateBands();
       return;
     }
+    case WM_SIZE:
+      TWinControl::WndProc(m);
+      PlaceWindowless();
+      return;
     case CN_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(m.LParam);
       if (header->code == RBN_HEIGHTCHANGE) Realign();
