@@ -4,6 +4,7 @@
 
 #include "app/DMa.h"
 #include "app/Form1.h"
+#include "app/Splash.h"
 #include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "tests/harness/Db/FixtureDatabase.h"
@@ -96,10 +97,31 @@ void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options)
   WriteTemplateFixture(dir);
 }
 
+namespace {
+
+std::u16string& StartDirectory() {
+  static std::u16string directory;
+  return directory;
+}
+
+}  // namespace
+
 void CreateProgramIn(const std::u16string& folder) {
   EnsureApplication();
+  if (StartDirectory().empty()) {
+    WCHAR here[MAX_PATH];
+    DWORD n = GetCurrentDirectoryW(MAX_PATH, here);
+    StartDirectory().assign(reinterpret_cast<const char16_t*>(here), n);
+  }
   SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()));
   Application->SetTitle(u"青禾词典");
   Application->CreateForm(Form1);
   Application->CreateForm(DMa);
+}
+
+void FreeProgram() {
+  FreeAndNil(fm2);
+  FreeAndNil(Form1);
+  FreeAndNil(DMa);
+  if (!StartDirectory().empty()) SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(StartDirectory().c_str()));
 }

@@ -32,3 +32,6 @@ void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options 
 // Makes the application, the main window and the data module as the program does, with
 // the current directory set to folder (so "dll/kestlib.dll" is looked for there).
 void CreateProgramIn(const std::u16string& folder);
+// Frees what CreateProgramIn made (and the about box), and goes back to the directory the
+// test started in, so that the folder can go and the next test of the process starts clean.
+void FreeProgram();

@@ -25,6 +25,7 @@ namespace {
 
 class Form1Test : public testing::Test {
  protected:
+  void TearDown() override { FreeProgram(); }
   void SetUp() override {
     WriteProgramFolder(dir_);
     CreateProgramIn(dir_.Path());
@@ -496,7 +497,7 @@ TEST(Form1SkinDataTest, TwoComponentsWithTheStoredPackage) {
   EXPECT_EQ(manager->MainSkinData(), one) << "registered first";
   ASSERT_EQ(manager->SkinDataList().size(), 2u);
   EXPECT_EQ(manager->SkinDataList()[1], two);
-  FreeAndNil(Form1);
+  FreeProgram();
   EXPECT_TRUE(manager->SkinDataList().empty());
   TSkinManage::Destroy();
 }

@@ -45,6 +45,7 @@ TEST(OutsideLinksTest, OnlyWebAndMailAddressesMayLeaveTheProgram) {
 
 class OnlinePanesTest : public testing::Test {
  protected:
+  void TearDown() override { FreeProgram(); }
   // The program over a database whose system row holds these addresses (null: the
   // fixture's, which nothing answers; empty table: none).
   void Start(const TDictionaryFixtureOptions& options) {
@@ -136,14 +137,13 @@ TEST_F(OnlinePanesTest, EachPaneNavigatesOnItsOwnAndARefusedAddressFailsOnlyThat
     // A cover goes once its pane has arrived without error.
     EXPECT_EQ(Form1->EWB1->Visible(), !c.homeFlag);
     EXPECT_EQ(Form1->EWB2->Visible(), !c.advertisementFlag);
-    SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(dir_.Path().c_str()));
-    FreeAndNil(Form1);
-    FreeAndNil(DMa);
+    FreeProgram();
   }
 }
 
 class ShellTest : public testing::Test {
  protected:
+  void TearDown() override { FreeProgram(); }
   void SetUp() override {
     if (!ShellLogAvailable()) GTEST_SKIP() << "run under ctest: the stand-in xdg-open is on its PATH";
     ClearShellLog();
