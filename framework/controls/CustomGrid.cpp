@@ -51,6 +51,14 @@ void TCustomGrid::SetScrollBar(int bar, int max, int page, int pos, bool keepVis
   info.nMax = max < 0 ? 0 : max;
   info.nPage = static_cast<UINT>(page < 0 ? 0 : page);
   info.nPos = pos;
+  // Redrawing a bar costs more than painting the rows: only when something changed.
+  SCROLLINFO now{};
+  now.cbSize = sizeof(now);
+  now.fMask = SIF_ALL;
+  bool shown = (GetWindowLongPtrW(Handle(), GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+  if (shown && GetScrollInfo(Handle(), bar, &now) && now.nMin == info.nMin && now.nMax == info.nMax &&
+      now.nPage == info.nPage && now.nPos == info.nPos)
+    return;
   SetScrollInfo(Handle(), bar, &info, TRUE);
 }
 

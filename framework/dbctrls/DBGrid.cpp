@@ -210,7 +210,10 @@ TDBGrid::TDBGrid(TComponent* owner)
       options_(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                dgConfirmDelete | dgCancelOnExit) {
   titleFont_->Assign(Font());
-  titleFont_->OnChange = [this](TObject*) { ColumnsChanged(); };
+  titleFont_->OnChange = [this](TObject*) {
+    titleTextHeight_ = -1;
+    ColumnsChanged();
+  };
   link_->OnScrolled = [this](int oldTop, int oldCurrent) { DataScrolled(oldTop, oldCurrent); };
   link_->OnDataChanged = [this] { DataChanged(); };
   link_->OnLayoutChanged = [this] { DataChanged(); };
@@ -262,8 +265,10 @@ TDBGrid::TMetrics TDBGrid::Metrics() const {
   TMetrics m;
   m.Line = (options_ & dgColLines) != 0 ? 1 : 0;
   m.Indicator = (options_ & dgIndicator) != 0 ? kIndicatorWidth + 1 : 0;
-  m.Title = (options_ & dgTitles) != 0 ? TextHeight(titleFont_.get()) + 4 + 1 : 0;
-  m.Cell = TextHeight(Font()) + 3;
+  if (textHeight_ < 0) textHeight_ = TextHeight(Font());
+  if (titleTextHeight_ < 0) titleTextHeight_ = TextHeight(titleFont_.get());
+  m.Title = (options_ & dgTitles) != 0 ? titleTextHeight_ + 4 + 1 : 0;
+  m.Cell = textHeight_ + 3;
   m.Pitch = m.Cell + ((options_ & dgRowLines) != 0 ? 1 : 0);
   return m;
 }
@@ -581,7 +586,9 @@ bool TDBGrid::SetCursorAt(TPoint p) {
 void TDBGrid::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CM_FONTCHANGED:
+    case CM_PARENTFONTCHANGED:
       TCustomGrid::WndProc(m);
+      textHeight_ = -1;
       ColumnsChanged();
       return;
     case WM_CANCELMODE:

@@ -220,6 +220,8 @@ class TDBGrid : public TCustomGrid {
   int sizingStartX_ = 0;
   int sizingStartWidth_ = 0;
   bool resizing_ = false;
+  // Text heights of the font and the title font, measured when first needed.
+  mutable int textHeight_ = -1, titleTextHeight_ = -1;
 };
 
 DECLARE_ENUM_NAMES(TGridHitKind, u"ghNone", u"ghCorner", u"ghTitle", u"ghDivider", u"ghIndicator",
