@@ -372,8 +372,20 @@ void TToolBar::CMDialogChar(TMessage& m) {
   TWinControl::CMDialogChar(m);
 }
 
+void TToolBar::CustomDraw(TMessage& m) {
+  // A transparent bar shows what lies behind it also under a hot or pressed button: the
+  // hot picture tells the state, not a filled box (the themed look would fill one).
+  auto* draw = reinterpret_cast<NMTBCUSTOMDRAW*>(m.LParam);
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: m.Result = transparent_ ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT; return;
+    case CDDS_ITEMPREPAINT: m.Result = transparent_ ? TBCDRF_NOBACKGROUND : CDRF_DODEFAULT; return;
+    default: m.Result = CDRF_DODEFAULT; return;
+  }
+}
+
 void TToolBar::CNNotify(TMessage& m) {
   auto* header = reinterpret_cast<NMHDR*>(m.LParam);
+  if (header->code == NM_CUSTOMDRAW) return CustomDraw(m);
   if (header->code == TBN_DROPDOWN) {
     auto* tb = reinterpret_cast<NMTOOLBARW*>(m.LParam);
     std::vector<TControl*> items = Items();

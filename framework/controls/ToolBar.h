@@ -68,6 +68,7 @@ class TToolBar : public TWinControl {
 
  private:
   void CNNotify(TMessage& m);
+  void CustomDraw(TMessage& m);
   int buttonWidth_ = 23, buttonHeight_ = 22;
   TWeakRef<TImageList> images_, hotImages_, disabledImages_;
   bool flat_ = false, transparent_ = false, showCaptions_ = false, list_ = false, wrapable_ = true;

@@ -72,6 +72,11 @@ class TWinControl : public TControl {
   TBrush* Brush() const { return brush_.get(); }
   WNDPROC DefWndProc() const { return defWndProc_; }
 
+  // On: the client area takes the extent of the children placed by hand, whenever one of
+  // them moves, resizes, shows or hides (a form sized to its picture).
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+
   void DisableAlign() { ++alignDisabled_; }
   void EnableAlign();
   void Realign();
@@ -152,6 +157,7 @@ class TWinControl : public TControl {
   void UpdateBoundsFromWindow();
   void UpdateZOrder();
   void AlignChildren();
+  void FitToControls();
   void InsertTab(TWinControl* child);
   void RemoveTab(TWinControl* child);
 
@@ -164,6 +170,7 @@ class TWinControl : public TControl {
   TOwned<TBrush> brush_;
   int alignDisabled_ = 0;
   bool alignPending_ = false;
+  bool autoSize_ = false;
   TWeakRef<TControl> captureControl_;
 };
 
