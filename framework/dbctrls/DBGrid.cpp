@@ -211,6 +211,7 @@ TDBGrid::TDBGrid(TComponent* owner)
                dgConfirmDelete | dgCancelOnExit) {
   titleFont_->Assign(Font());
   titleFont_->OnChange = [this](TObject*) {
+    if (!followingFont_) titleFontOwn_ = true;
     titleTextHeight_ = -1;
     ColumnsChanged();
   };
@@ -589,6 +590,11 @@ void TDBGrid::WndProc(TMessage& m) {
     case CM_PARENTFONTCHANGED:
       TCustomGrid::WndProc(m);
       textHeight_ = -1;
+      if (!titleFontOwn_) {
+        followingFont_ = true;
+        titleFont_->Assign(Font());
+        followingFont_ = false;
+      }
       ColumnsChanged();
       return;
     case WM_CANCELMODE:

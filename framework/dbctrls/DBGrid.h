@@ -142,6 +142,7 @@ class TDBGrid : public TCustomGrid {
   TDBGridColumns* Columns() const { return columns_.get(); }
   TDBGridOptions Options() const { return options_; }
   void SetOptions(TDBGridOptions options);
+  // Follows Font until it is changed itself.
   TFont* TitleFont() const { return titleFont_.get(); }
   void SetTitleFont(TFont* font);
 
@@ -220,6 +221,8 @@ class TDBGrid : public TCustomGrid {
   int sizingStartX_ = 0;
   int sizingStartWidth_ = 0;
   bool resizing_ = false;
+  bool titleFontOwn_ = false;
+  bool followingFont_ = false;
   // Text heights of the font and the title font, measured when first needed.
   mutable int textHeight_ = -1, titleTextHeight_ = -1;
 };

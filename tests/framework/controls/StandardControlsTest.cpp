@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/controls/Bevel.h"
 #include "framework/controls/BitBtn.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/CoolBar.h"
@@ -367,6 +368,27 @@ TEST_F(StandardControlsTest, SplashFormSizedToItsJpegStaysOnTopCentredAndTakesCl
   EXPECT_EQ(splash->ClientWidth(), 420);
   EXPECT_EQ(splash->ClientHeight(), 310);
   splash->Free();
+}
+
+TEST_F(StandardControlsTest, BevelBoxLoweredOrRaised) {
+  const uint32_t shadow = Rgb(GetSysColor(COLOR_BTNSHADOW)), light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+  const struct {
+    TBevelStyle Style;
+    uint32_t TopLeft, BottomRight;
+  } cases[] = {{TBevelStyle::bsLowered, shadow, light}, {TBevelStyle::bsRaised, light, shadow}};
+  auto* bevel = new TBevel(form);
+  bevel->SetBounds(20, 20, 100, 60);
+  bevel->SetParent(form);
+  form->Show();
+  for (auto& c : cases) {
+    bevel->SetStyle(c.Style);
+    form->Repaint();
+    EXPECT_EQ(ClientPixel(form, 20, 20), c.TopLeft);
+    EXPECT_EQ(ClientPixel(form, 70, 20), c.TopLeft);
+    EXPECT_EQ(ClientPixel(form, 119, 79), c.BottomRight);
+    EXPECT_EQ(ClientPixel(form, 119, 50), c.BottomRight);
+    EXPECT_EQ(ClientPixel(form, 70, 50), Rgb(GetSysColor(COLOR_BTNFACE)));  // the inside is the form's
+  }
 }
 
 TEST_F(StandardControlsTest, CoolBarTilesItsBitmapBehindTheBand) {

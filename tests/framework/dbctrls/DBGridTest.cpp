@@ -390,6 +390,20 @@ TEST_F(DBGridTest, WithoutColumnsOneColumnPerFieldTitledByItsName) {
   EXPECT_EQ(c->Title()->Caption(), u"词语");
 }
 
+TEST_F(DBGridTest, TitleFontFollowsTheFontUntilSetItself) {
+  auto* other = new TDBGrid(form);
+  other->SetParent(form);
+  EXPECT_EQ(other->TitleFont()->Name(), form->Font()->Name());  // both from the form
+  other->Font()->SetName(u"宋体");
+  other->Font()->SetHeight(-12);
+  EXPECT_EQ(other->TitleFont()->Name(), u"宋体");
+  EXPECT_EQ(other->TitleFont()->Height(), -12);
+  other->TitleFont()->SetColor(clBlack);
+  other->Font()->SetName(u"黑体");
+  EXPECT_EQ(other->TitleFont()->Name(), u"宋体");
+  EXPECT_EQ(other->TitleFont()->Color(), clBlack);
+}
+
 TEST_F(DBGridTest, BorderLookAndPropertiesByName) {
   struct {
     TBorderStyle Border;
