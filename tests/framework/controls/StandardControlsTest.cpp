@@ -24,6 +24,7 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageList.h"
 #include "framework/graphics/JPEGImage.h"
+#include "framework/graphics/PngImage.h"
 #include "framework/menus/PopupMenu.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
@@ -337,6 +338,24 @@ TEST_F(StandardControlsTest, SplashFormSizedToItsJpegStaysOnTopCentredAndTakesCl
   image->Picture()->LoadFromFile(file);
   int clicks = 0;
   image->OnClick = [&](TObject*) { ++clicks; };
+  // A half-transparent red PNG over the band's top left corner.
+  TOwned<TPngImage> png(new TPngImage);
+  png->Bitmap()->SetSize(20, 20);
+  for (int y = 0; y < 20; ++y) {
+    uint8_t* row = png->Bitmap()->ScanLine(y);
+    for (int x = 0; x < 20; ++x) {
+      row[x * 4] = 0;
+      row[x * 4 + 1] = 0;
+      row[x * 4 + 2] = 255;
+      row[x * 4 + 3] = 128;
+    }
+  }
+  png->SaveToFile(dir.Path() + u"\\mark.png");
+  auto* mark = new TImage(splash);
+  mark->SetAutoSize(true);
+  mark->SetParent(splash);
+  mark->Picture()->LoadFromFile(dir.Path() + u"\\mark.png");
+  EXPECT_EQ(mark->Width(), 20);
   EXPECT_EQ(image->Width(), 400);
   EXPECT_EQ(splash->ClientWidth(), 400);
   EXPECT_EQ(splash->ClientHeight(), 300);
@@ -360,6 +379,7 @@ TEST_F(StandardControlsTest, SplashFormSizedToItsJpegStaysOnTopCentredAndTakesCl
   };
   EXPECT_PRED2(close, capture.At(200, 30), 0x142878u);
   EXPECT_PRED2(close, capture.At(200, 200), 0xF09628u);
+  EXPECT_PRED2(close, capture.At(10, 10), 0x89143Cu);  // red half over the band's blue
   ClickAt(h, 200, 150);
   EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
   // A bigger picture grows the form with it.
