@@ -62,17 +62,20 @@ void TCustomGrid::SetScrollBar(int bar, int max, int page, int pos, bool keepVis
   SetScrollInfo(Handle(), bar, &info, TRUE);
 }
 
+int ScrollMessagePosition(HWND window, int bar, WPARAM wParam) {
+  int code = LOWORD(wParam);
+  int pos = HIWORD(wParam);
+  if (code != SB_THUMBTRACK && code != SB_THUMBPOSITION) return pos;
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_TRACKPOS;
+  if (GetScrollInfo(window, bar, &info) && (info.nTrackPos & 0xFFFF) == pos) return info.nTrackPos;
+  return pos;
+}
+
 void TCustomGrid::WMScroll(TMessage& m, int bar) {
   int code = LOWORD(m.WParam);
-  int pos = static_cast<short>(HIWORD(m.WParam));
-  if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
-    // The message carries 16 bits; the bar knows the whole position while it tracks.
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_TRACKPOS;
-    if (GetScrollInfo(Handle(), bar, &info) && (info.nTrackPos & 0xFFFF) == (pos & 0xFFFF)) pos = info.nTrackPos;
-    else pos = HIWORD(m.WParam);
-  }
+  int pos = ScrollMessagePosition(Handle(), bar, m.WParam);
   if (bar == SB_VERT) VScroll(code, pos);
   else HScroll(code, pos);
   m.Result = 0;
@@ -97,15 +100,11 @@ void TCustomGrid::WndProc(TMessage& m) {
     case WM_HSCROLL:
       WMScroll(m, SB_HORZ);
       return;
-    case WM_MOUSEWHEEL: {
-      // Whole notches only; a fine wheel's parts add up.
-      wheelRest_ += static_cast<short>(HIWORD(m.WParam));
-      int notches = wheelRest_ / WHEEL_DELTA;
-      wheelRest_ -= notches * WHEEL_DELTA;
-      if (notches != 0) MouseWheel(notches * WHEEL_DELTA, ShiftStateFromMouse(LOWORD(m.WParam)));
+    case WM_MOUSEWHEEL:
+      if (int notches = wheel_.Add(static_cast<short>(HIWORD(m.WParam))))
+        MouseWheel(notches, ShiftStateFromMouse(LOWORD(m.WParam)));
       m.Result = 0;
       return;
-    }
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(m.WParam) == Handle() && LOWORD(m.LParam) == HTCLIENT) {
         POINT p;

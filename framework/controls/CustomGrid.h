@@ -5,6 +5,24 @@
 // GetScrollBarInfo, the native thumb tracking and a skin's covering bars work on them.
 #include "framework/controls/CustomControl.h"
 
+// The position a WM_VSCROLL / WM_HSCROLL asks for: while the thumb is dragged the bar's
+// whole position (the message carries 16 bits of it), else the message's own.
+int ScrollMessagePosition(HWND window, int bar, WPARAM wParam);
+
+// Whole notches out of wheel deltas: a fine wheel's parts add up.
+class TWheelNotches {
+ public:
+  int Add(int delta) {
+    rest_ += delta;
+    int notches = rest_ / WHEEL_DELTA;
+    rest_ -= notches * WHEEL_DELTA;
+    return notches;
+  }
+
+ private:
+  int rest_ = 0;
+};
+
 class TCustomGrid : public TCustomControl {
   DECLARE_CLASS(TCustomGrid, TCustomControl)
   explicit TCustomGrid(TComponent* owner);
@@ -26,8 +44,8 @@ class TCustomGrid : public TCustomControl {
   // A scroll request (SB_* code); for the thumb, the full 32-bit position.
   virtual void VScroll(int code, int pos) {}
   virtual void HScroll(int code, int pos) {}
-  // delta in WHEEL_DELTA units as the platform sends them, positive away from the user.
-  virtual void MouseWheel(int delta, TShiftState shift) {}
+  // Whole notches, positive away from the user.
+  virtual void MouseWheel(int notches, TShiftState shift) {}
   // WM_GETDLGCODE's answer.
   virtual LRESULT DialogCode() { return DLGC_WANTARROWS; }
   // Answers whether the cursor was set (over a column divider, say).
@@ -40,5 +58,5 @@ class TCustomGrid : public TCustomControl {
   TColor fixedColor_;
   TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
   bool ctl3D_ = true;
-  int wheelRest_ = 0;
+  TWheelNotches wheel_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/controls/ControlProperties.h"
+#include "framework/controls/CustomGrid.h"
 #include "framework/data/DataSet.h"
 #include "framework/data/DataSource.h"
 #include "framework/graphics/Colors.h"
@@ -86,10 +87,7 @@ TDBCtrlGrid::TDBCtrlGrid(TComponent* owner)
 }
 
 void TDBCtrlGrid::BeforeDestruction() {
-  link_->OnScrolled = nullptr;
-  link_->OnDataChanged = nullptr;
-  link_->OnLayoutChanged = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Unlink();
   TWinControl::BeforeDestruction();
 }
 
@@ -222,22 +220,17 @@ void TDBCtrlGrid::DataScrolled(int oldTop, int oldCurrent) {
   UpdateScrollBar();
 }
 
-void TDBCtrlGrid::MoveRecord(int distance, bool viewFollows) {
-  if (!link_->Active() || distance == 0) return;
-  link_->MoveBy(distance, viewFollows ? std::max(0, link_->Top() + distance) : -1);
-}
-
 void TDBCtrlGrid::KeyDown(WORD& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   if (key == 0) return;
   TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
   switch (key) {
-    case VK_LEFT: MoveRecord(-1, false); break;
-    case VK_RIGHT: MoveRecord(1, false); break;
-    case VK_UP: MoveRecord(-colCount_, false); break;
-    case VK_DOWN: MoveRecord(colCount_, false); break;
-    case VK_PRIOR: MoveRecord(-PanelCount(), true); break;
-    case VK_NEXT: MoveRecord(PanelCount(), true); break;
+    case VK_LEFT: link_->MoveBy(-1); break;
+    case VK_RIGHT: link_->MoveBy(1); break;
+    case VK_UP: link_->MoveBy(-colCount_); break;
+    case VK_DOWN: link_->MoveBy(colCount_); break;
+    case VK_PRIOR: link_->Page(-PanelCount()); break;
+    case VK_NEXT: link_->Page(PanelCount()); break;
     case VK_HOME: if (ds != nullptr) ds->First(); break;
     case VK_END: if (ds != nullptr) ds->Last(); break;
     default: return;
@@ -258,21 +251,14 @@ void TDBCtrlGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TDBCtrlGrid::VScroll(int code, int pos) {
   if (!link_->Active()) return;
   switch (code) {
-    case SB_LINEUP: MoveRecord(-colCount_, true); break;
-    case SB_LINEDOWN: MoveRecord(colCount_, true); break;
-    case SB_PAGEUP: MoveRecord(-PanelCount(), true); break;
-    case SB_PAGEDOWN: MoveRecord(PanelCount(), true); break;
+    case SB_LINEUP: link_->Page(-colCount_); break;
+    case SB_LINEDOWN: link_->Page(colCount_); break;
+    case SB_PAGEUP: link_->Page(-PanelCount()); break;
+    case SB_PAGEDOWN: link_->Page(PanelCount()); break;
     case SB_TOP: link_->DataSet()->First(); break;
     case SB_BOTTOM: link_->DataSet()->Last(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      // The first row in view follows the thumb; the current record keeps its panel.
-      int top = std::clamp(pos * colCount_, 0, link_->MaxTop());
-      int current = link_->Current();
-      int target = std::clamp(top + current - link_->Top(), 0, link_->RecordCount() - 1);
-      link_->MoveBy(target - current, top);
-      break;
-    }
+    // The first row in view follows the thumb; the current record keeps its panel.
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: link_->ScrollTo(pos * colCount_); break;
   }
 }
 
@@ -320,27 +306,15 @@ void TDBCtrlGrid::WndProc(TMessage& m) {
     case WM_GETDLGCODE:
       m.Result = DLGC_WANTARROWS;
       return;
-    case WM_VSCROLL: {
-      int code = LOWORD(m.WParam);
-      int pos = HIWORD(m.WParam);
-      if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_TRACKPOS;
-        if (GetScrollInfo(Handle(), SB_VERT, &info) && (info.nTrackPos & 0xFFFF) == pos) pos = info.nTrackPos;
-      }
-      VScroll(code, pos);
+    case WM_VSCROLL:
+      VScroll(LOWORD(m.WParam), ScrollMessagePosition(Handle(), SB_VERT, m.WParam));
       m.Result = 0;
       return;
-    }
-    case WM_MOUSEWHEEL: {
-      wheelRest_ += static_cast<short>(HIWORD(m.WParam));
-      int notches = wheelRest_ / WHEEL_DELTA;
-      wheelRest_ -= notches * WHEEL_DELTA;
-      MoveRecord(-notches * colCount_, true);
+    case WM_MOUSEWHEEL:
+      // A row of panels a notch.
+      if (int notches = wheel_.Add(static_cast<short>(HIWORD(m.WParam)))) link_->Page(-notches * colCount_);
       m.Result = 0;
       return;
-    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       TWinControl::WndProc(m);

@@ -20,6 +20,7 @@
 //   auto* text = new TDBText(form);
 //   text->SetParent(grid);              // lands on grid->Panel()
 //   text->SetDataSource(source); text->SetDataField(u"name");
+#include "framework/controls/CustomGrid.h"
 #include "framework/controls/WinControl.h"
 #include "framework/dbctrls/GridDataLink.h"
 
@@ -102,8 +103,6 @@ class TDBCtrlGrid : public TWinControl {
   void PlacePanel();
   void DataScrolled(int oldTop, int oldCurrent);
   void DataChanged();
-  // Moves the current record; the view follows by as many records when viewFollows.
-  void MoveRecord(int distance, bool viewFollows);
   void VScroll(int code, int pos);
 
   TOwned<TGridDataLink> link_;
@@ -114,5 +113,5 @@ class TDBCtrlGrid : public TWinControl {
   TColor selectedColor_;
   bool showFocus_ = true;
   bool allowInsert_ = false, allowDelete_ = false;
-  int wheelRest_ = 0;
+  TWheelNotches wheel_;
 };

@@ -2,7 +2,6 @@
 
 #include "framework/controls/ControlProperties.h"
 #include "framework/data/DataSource.h"
-#include "framework/data/Field.h"
 
 IMPLEMENT_CLASS_WITH_PROPERTIES(TDBEdit) {
   PublishText(p);
@@ -15,19 +14,13 @@ IMPLEMENT_CLASS_WITH_PROPERTIES(TDBEdit) {
   p.Boolean(u"AutoSelect", &TDBEdit::AutoSelect, &TDBEdit::SetAutoSelect);
 }
 
-TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner), link_(new TFieldDataLink) {
+// SetText raises OnChange only when the text differs from what is shown.
+TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner), TFieldBinding([this] { SetText(FieldText()); }) {
   // Our data sources never edit: typing would only show a text that is not the field's.
   SetReadOnly(true);
-  link_->OnDataChange = [this](TObject*) { DataChange(); };
 }
 
 void TDBEdit::BeforeDestruction() {
-  link_->OnDataChange = nullptr;
-  link_->SetDataSource(nullptr);
+  Unbind();
   TCustomEdit::BeforeDestruction();
-}
-
-void TDBEdit::DataChange() {
-  // SetText raises OnChange only when the text differs from what is shown.
-  SetText(link_->FieldText());
 }

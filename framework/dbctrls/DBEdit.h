@@ -8,29 +8,13 @@
 //   edit->SetDataSource(source);
 //   edit->SetDataField(u"id");
 //   edit->OnChange = [](TObject*) { /* render the record */ };
-#include <string>
-
 #include "framework/controls/Edit.h"
-#include "framework/data/DataLink.h"
+#include "framework/dbctrls/FieldBinding.h"
 
-class TDataSource;
-class TField;
-
-class TDBEdit : public TCustomEdit {
+class TDBEdit : public TCustomEdit, public TFieldBinding {
   DECLARE_CLASS(TDBEdit, TCustomEdit)
   explicit TDBEdit(TComponent* owner);
 
-  TDataSource* DataSource() const { return link_->DataSource(); }
-  void SetDataSource(TDataSource* source) { link_->SetDataSource(source); }
-  const std::u16string& DataField() const { return link_->FieldName(); }
-  void SetDataField(const std::u16string& name) { link_->SetFieldName(name); }
-  // The bound field while its data set is open, else null.
-  TField* Field() const { return link_->Field(); }
-
  protected:
   void BeforeDestruction() override;
-
- private:
-  void DataChange();
-  TOwned<TFieldDataLink> link_;
 };

@@ -222,10 +222,7 @@ TDBGrid::TDBGrid(TComponent* owner)
 }
 
 void TDBGrid::BeforeDestruction() {
-  link_->OnScrolled = nullptr;
-  link_->OnDataChanged = nullptr;
-  link_->OnLayoutChanged = nullptr;
-  link_->SetDataSource(nullptr);
+  link_->Unlink();
   TCustomGrid::BeforeDestruction();
 }
 
@@ -434,11 +431,6 @@ void TDBGrid::ShowColumn(int index) {
 
 // --- moving -------------------------------------------------------------------------------
 
-void TDBGrid::MoveRecord(int distance, bool viewFollows) {
-  if (!link_->Active() || distance == 0) return;
-  link_->MoveBy(distance, viewFollows ? std::max(0, link_->Top() + distance) : -1);
-}
-
 void TDBGrid::KeyDown(WORD& key, TShiftState shift) {
   TCustomGrid::KeyDown(key, shift);
   if (key == 0) return;
@@ -447,10 +439,10 @@ void TDBGrid::KeyDown(WORD& key, TShiftState shift) {
   const int page = std::max(1, VisibleRowCount());
   TDataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
   switch (key) {
-    case VK_UP: MoveRecord(-1, false); break;
-    case VK_DOWN: MoveRecord(1, false); break;
-    case VK_PRIOR: MoveRecord(-page, true); break;
-    case VK_NEXT: MoveRecord(page, true); break;
+    case VK_UP: link_->MoveBy(-1); break;
+    case VK_DOWN: link_->MoveBy(1); break;
+    case VK_PRIOR: link_->Page(-page); break;
+    case VK_NEXT: link_->Page(page); break;
     case VK_HOME:
       if (ctrl || rowSelect) {
         if (ds != nullptr) ds->First();
@@ -499,21 +491,14 @@ void TDBGrid::VScroll(int code, int pos) {
   if (!link_->Active()) return;
   const int page = std::max(1, VisibleRowCount());
   switch (code) {
-    case SB_LINEUP: MoveRecord(-1, false); break;
-    case SB_LINEDOWN: MoveRecord(1, false); break;
-    case SB_PAGEUP: MoveRecord(-page, true); break;
-    case SB_PAGEDOWN: MoveRecord(page, true); break;
+    case SB_LINEUP: link_->MoveBy(-1); break;
+    case SB_LINEDOWN: link_->MoveBy(1); break;
+    case SB_PAGEUP: link_->Page(-page); break;
+    case SB_PAGEDOWN: link_->Page(page); break;
     case SB_TOP: link_->DataSet()->First(); break;
     case SB_BOTTOM: link_->DataSet()->Last(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      // The first record in view follows the thumb; the current one keeps its row.
-      int top = std::clamp(pos, 0, link_->MaxTop());
-      int current = link_->Current();
-      int target = std::clamp(top + current - link_->Top(), 0, link_->RecordCount() - 1);
-      link_->MoveBy(target - current, top);
-      break;
-    }
+    // The first record in view follows the thumb; the current one keeps its row.
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: link_->ScrollTo(pos); break;
   }
 }
 
@@ -531,12 +516,11 @@ void TDBGrid::HScroll(int code, int pos) {
   }
 }
 
-void TDBGrid::MouseWheel(int delta, TShiftState shift) {
+void TDBGrid::MouseWheel(int notches, TShiftState shift) {
   UINT lines = 3;
   SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-  int notches = delta / WHEEL_DELTA;
   int rows = lines == WHEEL_PAGESCROLL ? std::max(1, VisibleRowCount()) : static_cast<int>(lines);
-  MoveRecord(-notches * rows, true);
+  link_->Page(-notches * rows);
 }
 
 void TDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -173,7 +173,7 @@ class TDBGrid : public TCustomGrid {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void VScroll(int code, int pos) override;
   void HScroll(int code, int pos) override;
-  void MouseWheel(int delta, TShiftState shift) override;
+  void MouseWheel(int notches, TShiftState shift) override;
   LRESULT DialogCode() override;
   bool SetCursorAt(TPoint clientPoint) override;
 
@@ -201,8 +201,6 @@ class TDBGrid : public TCustomGrid {
   void InvalidateRow(int row);
   void ShowColumn(int index);
   void SetLeftOffset(int offset);
-  // Moves the current record; the view follows by viewDistance rows when asked.
-  void MoveRecord(int distance, bool viewFollows);
   void DataScrolled(int oldTop, int oldCurrent);
   void DataChanged();
   bool WantsTab(bool forward) const;

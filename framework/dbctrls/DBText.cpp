@@ -2,7 +2,6 @@
 
 #include "framework/controls/ControlProperties.h"
 #include "framework/data/DataSource.h"
-#include "framework/data/Field.h"
 
 IMPLEMENT_CLASS_WITH_PROPERTIES(TDBText) {
   PublishColor(p);
@@ -16,19 +15,15 @@ IMPLEMENT_CLASS_WITH_PROPERTIES(TDBText) {
   p.Boolean(u"WordWrap", &TDBText::WordWrap, &TDBText::SetWordWrap);
 }
 
-TDBText::TDBText(TComponent* owner) : TCustomLabel(owner), link_(new TFieldDataLink) {
+TDBText::TDBText(TComponent* owner) : TCustomLabel(owner), TFieldBinding([this] { DataChange(); }) {
   SetAutoSize(false);
   SetShowAccelChar(false);
-  link_->OnDataChange = [this](TObject*) { DataChange(); };
 }
 
 void TDBText::BeforeDestruction() {
-  link_->OnDataChange = nullptr;
-  link_->SetDataSource(nullptr);
+  Unbind();
   TCustomLabel::BeforeDestruction();
 }
-
-std::u16string TDBText::GetLabelText() const { return link_->FieldText(); }
 
 void TDBText::DataChange() {
   if (AutoSize()) AdjustBounds();

@@ -4,30 +4,17 @@
 //
 //   text->SetDataSource(source);
 //   text->SetDataField(u"name");
-#include <string>
-
 #include "framework/controls/Label.h"
-#include "framework/data/DataLink.h"
+#include "framework/dbctrls/FieldBinding.h"
 
-class TDataSource;
-class TField;
-
-class TDBText : public TCustomLabel {
+class TDBText : public TCustomLabel, public TFieldBinding {
   DECLARE_CLASS(TDBText, TCustomLabel)
   explicit TDBText(TComponent* owner);
 
-  TDataSource* DataSource() const { return link_->DataSource(); }
-  void SetDataSource(TDataSource* source) { link_->SetDataSource(source); }
-  const std::u16string& DataField() const { return link_->FieldName(); }
-  void SetDataField(const std::u16string& name) { link_->SetFieldName(name); }
-  // The bound field while its data set is open, else null.
-  TField* Field() const { return link_->Field(); }
-
  protected:
   void BeforeDestruction() override;
-  std::u16string GetLabelText() const override;
+  std::u16string GetLabelText() const override { return FieldText(); }
 
  private:
   void DataChange();
-  TOwned<TFieldDataLink> link_;
 };

@@ -70,6 +70,21 @@ int TGridDataLink::MoveBy(int distance, int newTop) {
   return moved;
 }
 
+void TGridDataLink::ScrollTo(int top) {
+  if (!Active() || RecordCount() == 0) return;
+  top = Fit(top, -1);
+  int current = Current();
+  int target = std::clamp(top + current - top_, 0, RecordCount() - 1);
+  MoveBy(target - current, top);
+}
+
+void TGridDataLink::Unlink() {
+  OnScrolled = nullptr;
+  OnDataChanged = nullptr;
+  OnLayoutChanged = nullptr;
+  SetDataSource(nullptr);
+}
+
 void TGridDataLink::ActiveChanged() {
   top_ = 0;
   lastCurrent_ = Current();

@@ -9,6 +9,7 @@
 //
 // Step > 1 keeps Top a multiple of it: a control grid shows its records in rows of
 // panels and scrolls a whole row at a time.
+#include <algorithm>
 #include <functional>
 
 #include "framework/data/DataLink.h"
@@ -34,6 +35,12 @@ class TGridDataLink : public TDataLink {
   // Moves the current record by distance; the window goes to newTop (clamped), or,
   // with newTop < 0, only as far as needed.  Answers the distance moved.
   int MoveBy(int distance, int newTop = -1);
+  // Moves the current record and the window with it (a page, the wheel): the record
+  // keeps its place in view where the records allow.
+  int Page(int distance) { return MoveBy(distance, std::max(0, top_ + distance)); }
+  // Puts the window at top (the thumb) and moves the current record with it, keeping its
+  // place in view.
+  void ScrollTo(int top);
 
   // After the window or the current record moved (not for opening or a new result):
   // the previous Top and current record index.
@@ -41,6 +48,8 @@ class TGridDataLink : public TDataLink {
   // Opened or closed, a new result, or a new field list: everything may differ.
   std::function<void()> OnDataChanged;
   std::function<void()> OnLayoutChanged;
+  // Drops the callbacks and the data source, quietly: the grid is being taken apart.
+  void Unlink();
 
  protected:
   void ActiveChanged() override;

@@ -190,13 +190,7 @@ TEST_F(DBCtrlGridTest, ScrollBarCountsRowsOfPanels) {
   ShowFocused();
   HWND h = grid->Handle();
   EXPECT_NE(GetWindowLongPtrW(h, GWL_STYLE) & WS_VSCROLL, 0);
-  auto info = [&] {
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_ALL;
-    GetScrollInfo(h, SB_VERT, &si);
-    return si;
-  };
+  auto info = [&] { return VerticalScrollInfo(h); };
   SCROLLINFO si = info();
   EXPECT_EQ(si.nMax, 5);  // 23 records: six rows of four
   EXPECT_EQ(si.nPage, 5u);

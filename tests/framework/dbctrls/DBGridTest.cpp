@@ -248,13 +248,7 @@ TEST_F(DBGridTest, VerticalBarIsTheWindowsOwnAndSpansTheWholeResult) {
   HWND h = grid->Handle();
   EXPECT_NE(GetWindowLongPtrW(h, GWL_STYLE) & WS_VSCROLL, 0);
   const int page = grid->VisibleRowCount();
-  auto info = [&] {
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_ALL;
-    GetScrollInfo(h, SB_VERT, &si);
-    return si;
-  };
+  auto info = [&] { return VerticalScrollInfo(h); };
   SCROLLINFO si = info();
   EXPECT_EQ(si.nMin, 0);
   EXPECT_EQ(si.nMax, kBigCount - 1);

@@ -79,3 +79,11 @@ TDataSource* NewSource(TComponent* owner, TDataSet* dataSet) {
   s->SetDataSet(dataSet);
   return s;
 }
+
+SCROLLINFO VerticalScrollInfo(HWND window) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window, SB_VERT, &info);
+  return info;
+}

@@ -1,7 +1,9 @@
 #pragma once
-// The database the data-aware control tests share: made once per program, plain (no
+// What the data-aware control tests share: the database: made once per program, plain (no
 // key to derive), with a connection that stays open.  The large table of 600,000
 // records is made on first use by the engine itself, in about a second.
+#include <windows.h>
+
 #include <string>
 
 #include "framework/core/Component.h"
@@ -18,3 +20,6 @@ constexpr int kBigCount = 600000;
 TADOQuery* NewQuery(TComponent* owner, const std::u16string& sql, bool big = false);
 // A data source owned by owner over dataSet.
 TDataSource* NewSource(TComponent* owner, TDataSet* dataSet);
+
+// A window's vertical scroll bar as the platform keeps it.
+SCROLLINFO VerticalScrollInfo(HWND window);
