@@ -226,6 +226,12 @@ void TDBGrid::BeforeDestruction() {
   TCustomGrid::BeforeDestruction();
 }
 
+void TDBGrid::CreateParams(TCreateParams& p) {
+  TCustomGrid::CreateParams(p);
+  // The vertical bar is there from the start, disabled while everything fits.
+  p.Style |= WS_VSCROLL;
+}
+
 void TDBGrid::CreateWnd() {
   TCustomGrid::CreateWnd();
   UpdateBuffer();

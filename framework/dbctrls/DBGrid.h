@@ -165,6 +165,7 @@ class TDBGrid : public TCustomGrid {
 
  protected:
   void BeforeDestruction() override;
+  void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void Paint() override;
   void KeyDown(WORD& key, TShiftState shift) override;
