@@ -6,7 +6,8 @@
 // grid's Color with the same controls reading their own records (through
 // TDataSet::TDisplayRecord), so each panel shows the controls bound to its row.
 // Windowless controls (TDBText, labels) show in every panel; windowed ones only in the
-// current one.
+// current one.  Make them transparent to show each panel's colour: an opaque control
+// fills its own colour (its parent's, the current panel's) in every panel.
 //
 // The arrows, PgUp/PgDn, Home/End (also with Ctrl), the wheel, the scroll bar and a
 // click on a panel move the data set's current record.  Records are neither inserted
@@ -19,6 +20,7 @@
 //   grid->SetPanelWidth(52); grid->SetPanelHeight(48);
 //   auto* text = new TDBText(form);
 //   text->SetParent(grid);              // lands on grid->Panel()
+//   text->SetTransparent(true);
 //   text->SetDataSource(source); text->SetDataField(u"name");
 #include "framework/controls/CustomGrid.h"
 #include "framework/controls/WinControl.h"

@@ -329,6 +329,42 @@ TEST_F(DBGridTest, SelectedRowTitlesAndTextInTheirColours) {
   EXPECT_EQ(capture.At(o.x + other.Left + 50, o.y + other.Bottom), 0xC0C0C0u);
 }
 
+TEST_F(DBGridTest, IndicatorArrowAndColumnLinesOfTheDefaultLook) {
+  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
+  grid->SetCtl3D(true);
+  grid->SetBorderStyle(TBorderStyle::bsSingle);
+  Bind(u"select * from words order by id")->Open();
+  ShowFocused();
+  query->MoveBy(2);
+  grid->Repaint();
+  TCapture capture = CaptureWindow(grid->Handle());
+  capture.Save(u"DBGrid-default.png");
+  POINT o = ClientOffset(grid->Handle());
+  auto dark = [&](const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += (capture.At(o.x + x, o.y + y) & 0xFFFFFF) == 0 ? 1 : 0;
+    return n;
+  };
+  // The arrow in the current row's indicator cell only.
+  EXPECT_GT(dark(grid->CellRect(-1, 2)), 5);
+  EXPECT_EQ(dark(grid->CellRect(-1, 1)), 0);
+  EXPECT_EQ(dark(grid->CellRect(-1, 3)), 0);
+  // Data columns start right of the indicator; a silver line right of each.
+  TRect first = grid->CellRect(0, 0);
+  EXPECT_EQ(first.Left, grid->CellRect(-1, 0).Right + 1);
+  EXPECT_EQ(capture.At(o.x + first.Right, o.y + first.Top + 3), 0xC0C0C0u);
+  // Without whole-row selection, only the current cell is highlighted while focused.
+  const uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+  TRect current = grid->CellRect(0, 2), beside = grid->CellRect(1, 2);
+  EXPECT_EQ(capture.At(o.x + current.Right - 3, o.y + current.Top + 1), highlight);
+  EXPECT_EQ(capture.At(o.x + beside.Left + 30, o.y + beside.Top + 1), 0xFFFFFFu);
+  // Right moves to the next cell.
+  PressKey(VK_RIGHT);
+  EXPECT_TRUE(PumpUntil([&] { return grid->SelectedIndex() == 1; }));
+  EXPECT_EQ(query->RecNo(), 3);
+}
+
 // ---- columns ----
 
 TEST_F(DBGridTest, DraggingATitleDividerResizesTheColumn) {
