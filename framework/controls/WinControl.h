@@ -143,6 +143,9 @@ class TWinControl : public TControl {
   // Background brush colour for the WM_CTLCOLOR answers.
   virtual void CNCtlColor(TMessage& m);
   bool NativeBackground() const;
+  // A mouse message over (or captured by) a windowless child goes to it; answers
+  // whether it went.
+  bool ForwardToWindowless(TMessage& m);
 
  private:
   friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM);
@@ -150,7 +153,6 @@ class TWinControl : public TControl {
   void DetachWindow();
   LRESULT HandleNativeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   bool ReflectToChild(TMessage& m);
-  bool ForwardToWindowless(TMessage& m);
   void WMSetCursor(TMessage& m);
   void WMFocus(TMessage& m, bool gained);
   void WMWindowPosChanged(TMessage& m);

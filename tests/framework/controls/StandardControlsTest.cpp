@@ -411,6 +411,52 @@ TEST_F(StandardControlsTest, BevelBoxLoweredOrRaised) {
   }
 }
 
+TEST_F(StandardControlsTest, PictureOnTheMenuBarTakesClicksWithAHandCursor) {
+  auto* band = new TCoolBar(form);
+  band->SetBounds(0, 0, 400, 26);
+  band->SetAlign(TAlign::alTop);
+  band->SetParent(form);
+  auto* menuBar = new TToolBar(form);
+  menuBar->SetBounds(0, 0, 400, 22);
+  menuBar->SetFlat(true);
+  menuBar->SetParent(band);
+  auto* menuButton = new TToolButton(form);
+  menuButton->SetCaption(u"帮助");
+  menuButton->SetParent(menuBar);
+  // A separator pushes the picture to the right of the bar.
+  auto* gap = new TToolButton(form);
+  gap->SetStyle(TToolButtonStyle::tbsSeparator);
+  gap->SetWidth(300);
+  gap->SetParent(menuBar);
+  auto* picture = new TImage(form);
+  picture->SetBounds(0, 0, 39, 22);
+  picture->Picture()->Bitmap()->Assign(Solid(39, 22, 0x3050A0));
+  picture->SetCursor(crHandPoint);
+  picture->SetParent(menuBar);
+  int pictureClicks = 0, buttonClicks = 0;
+  picture->OnClick = [&](TObject*) { ++pictureClicks; };
+  menuButton->OnClick = [&](TObject*) { ++buttonClicks; };
+  form->Show();
+  PumpFor(50);
+  TRect at = picture->BoundsRect();
+  EXPECT_EQ(at.Left, menuBar->ItemRect(gap).Right);
+  EXPECT_EQ(at.Width(), 39);
+  menuBar->Repaint();
+  HWND h = menuBar->Handle();
+  int x = at.Left + 20, y = at.Top + 11;
+  EXPECT_EQ(ClientPixel(menuBar, x, y), 0xA05030u);
+  MoveMouseTo(h, x, y);
+  SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  ClickAt(h, x, y);
+  EXPECT_TRUE(PumpUntil([&] { return pictureClicks == 1; }));
+  // The buttons still take their own clicks.
+  TRect b = menuButton->BoundsRect();
+  ClickAt(h, b.Left + 5, b.Top + 5);
+  EXPECT_TRUE(PumpUntil([&] { return buttonClicks == 1; }));
+  EXPECT_EQ(pictureClicks, 1);
+}
+
 TEST_F(StandardControlsTest, CoolBarTilesItsBitmapBehindTheBand) {
   auto* bar = new TCoolBar(form);
   bar->SetBounds(0, 0, 400, 60);
