@@ -365,6 +365,41 @@ TEST_F(DBGridTest, IndicatorArrowAndColumnLinesOfTheDefaultLook) {
   EXPECT_EQ(query->RecNo(), 3);
 }
 
+// ---- freed in any order ----
+
+TEST_F(DBGridTest, QuerySourceOrGridFreedFirstWhileShowing) {
+  enum class TFirst { Query, Source, Grid };
+  for (TFirst first : {TFirst::Query, TFirst::Source, TFirst::Grid}) {
+    SCOPED_TRACE(static_cast<int>(first));
+    auto* owner = new TComponent(nullptr);
+    TADOQuery* q = NewQuery(owner, u"select * from words order by id");
+    TDataSource* source = NewSource(owner, q);
+    auto* g = new TDBGrid(form);
+    g->SetBounds(0, 0, 200, 150);
+    g->SetDataSource(source);
+    g->SetParent(form);
+    q->Open();
+    form->Show();
+    g->Repaint();
+    switch (first) {
+      case TFirst::Query: q->Free(); break;
+      case TFirst::Source: source->Free(); break;
+      case TFirst::Grid: g->Free(); break;
+    }
+    if (first != TFirst::Grid) {
+      EXPECT_FALSE(g->DataLink()->Active());
+      EXPECT_EQ(g->TopRecNo(), 0);
+      g->Repaint();  // paints empty, reads nothing
+      g->Perform(WM_KEYDOWN, VK_NEXT, 0);
+      g->Free();
+    } else {
+      q->Next();  // nobody left to tell
+      EXPECT_EQ(source->LinkCount(), 0);
+    }
+    owner->Free();
+  }
+}
+
 // ---- columns ----
 
 TEST_F(DBGridTest, DraggingATitleDividerResizesTheColumn) {
