@@ -21,6 +21,7 @@ IMPLEMENT_CLASS_WITH_PROPERTIES(TDBCtrlGrid) {
   p.Enum<TDBCtrlGridBorder>(u"PanelBorder", &TDBCtrlGrid::PanelBorder, &TDBCtrlGrid::SetPanelBorder);
   p.Integer(u"SelectedColor", &TDBCtrlGrid::SelectedColor, &TDBCtrlGrid::SetSelectedColor);
   p.Boolean(u"ShowFocus", &TDBCtrlGrid::ShowFocus, &TDBCtrlGrid::SetShowFocus);
+  p.Enum<TBorderStyle>(u"BorderStyle", &TDBCtrlGrid::BorderStyle, &TDBCtrlGrid::SetBorderStyle);
   p.Boolean(u"AllowInsert", &TDBCtrlGrid::AllowInsert, &TDBCtrlGrid::SetAllowInsert);
   p.Boolean(u"AllowDelete", &TDBCtrlGrid::AllowDelete, &TDBCtrlGrid::SetAllowDelete);
   p.Integer(u"PanelCount", &TDBCtrlGrid::PanelCount);
@@ -94,6 +95,7 @@ void TDBCtrlGrid::BeforeDestruction() {
 void TDBCtrlGrid::CreateParams(TCreateParams& p) {
   TWinControl::CreateParams(p);
   p.Style |= WS_VSCROLL | WS_CLIPCHILDREN;
+  if (borderStyle_ == TBorderStyle::bsSingle) p.ExStyle |= WS_EX_CLIENTEDGE;
   p.WindowClass.hbrBackground = nullptr;
 }
 
@@ -150,6 +152,13 @@ void TDBCtrlGrid::SetSelectedColor(TColor color) {
   panel_->SetColor(color);
 }
 
+void TDBCtrlGrid::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  borderStyle_ = style;
+  RecreateWnd();
+  FitToPanels();
+}
+
 void TDBCtrlGrid::SetShowFocus(bool v) {
   if (v == showFocus_) return;
   showFocus_ = v;
@@ -165,9 +174,10 @@ void TDBCtrlGrid::FitToPanels() {
 }
 
 void TDBCtrlGrid::SetBounds(int left, int top, int, int) {
-  // The size is the panels' (and the bar's); only the place is free.
-  TWinControl::SetBounds(left, top, colCount_ * panelWidth_ + GetSystemMetrics(SM_CXVSCROLL),
-                         rowCount_ * panelHeight_);
+  // The size is the panels' (and the bar's and the border's); only the place is free.
+  int edge = borderStyle_ == TBorderStyle::bsSingle ? 2 * GetSystemMetrics(SM_CXEDGE) : 0;
+  TWinControl::SetBounds(left, top, colCount_ * panelWidth_ + GetSystemMetrics(SM_CXVSCROLL) + edge,
+                         rowCount_ * panelHeight_ + edge);
 }
 
 int TDBCtrlGrid::PanelIndex() const {

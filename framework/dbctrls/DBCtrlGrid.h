@@ -13,7 +13,7 @@
 // click on a panel move the data set's current record.  Records are neither inserted
 // nor deleted.  The vertical bar is the window's own, counted in rows of panels: its
 // position is the first row in view, its page RowCount.  The grid's size follows its
-// panels: ColCount × PanelWidth (plus the bar) by RowCount × PanelHeight.
+// panels: ColCount × PanelWidth (plus the bar and the border) by RowCount × PanelHeight.
 //
 //   grid->SetDataSource(source);
 //   grid->SetColCount(4); grid->SetRowCount(5);
@@ -66,6 +66,9 @@ class TDBCtrlGrid : public TWinControl {
   // The current record's panel; the others are in Color.
   TColor SelectedColor() const { return selectedColor_; }
   void SetSelectedColor(TColor color);
+  // bsNone by default; bsSingle adds a sunken edge around panels and bar.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
   // A focus rectangle on the current panel while the grid has the focus.
   bool ShowFocus() const { return showFocus_; }
   void SetShowFocus(bool v);
@@ -113,6 +116,7 @@ class TDBCtrlGrid : public TWinControl {
   int panelWidth_ = 200, panelHeight_ = 72;
   TDBCtrlGridBorder panelBorder_ = TDBCtrlGridBorder::gbRaised;
   TColor selectedColor_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsNone;
   bool showFocus_ = true;
   bool allowInsert_ = false, allowDelete_ = false;
   TWheelNotches wheel_;

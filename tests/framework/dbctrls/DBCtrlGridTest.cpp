@@ -114,6 +114,13 @@ TEST_F(DBCtrlGridTest, PanelsTakeTheirSizeAndTheControlsGoOnTheCurrentPanel) {
   EXPECT_EQ(GetOrdProp(grid, u"ColCount"), 4);
   EXPECT_EQ(GetEnumProp(grid, u"PanelBorder"), u"gbNone");
   EXPECT_EQ(GetOrdProp(grid, u"SelectedColor"), clWhite);
+  // No border unless asked for; with one the panels keep their size inside it.
+  EXPECT_EQ(GetEnumProp(grid, u"BorderStyle"), u"bsNone");
+  EXPECT_EQ(GetWindowLongPtrW(grid->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_TRUE(SetEnumProp(grid, u"BorderStyle", u"bsSingle"));
+  EXPECT_NE(GetWindowLongPtrW(grid->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(grid->ClientHeight(), 5 * 48);
+  EXPECT_EQ(grid->ClientWidth(), 4 * 52);
 }
 
 TEST_F(DBCtrlGridTest, CurrentPanelWhiteOthersGreyEachWithItsRecord) {
