@@ -1,6 +1,7 @@
 // The classes of layers above the framework that the program's form descriptions name.
 #include "browser/EmbeddedWB.h"
 #include "framework/core/Stream.h"
+#include "framework/dbctrls/DataControlClasses.h"
 #include "framework/forms/FormReader.h"
 #include "skin/data/SkinData.h"
 
@@ -8,6 +9,7 @@ void RegisterApplicationClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  RegisterDataControlClasses();
   RegisterComponentClasses<TEmbeddedWB, TSkinData>();
   // The stored value of SkinStream: its length, then the package.
   RegisterDefinedProperty(TSkinData::StaticClass(), u"SkinStream",

@@ -36,7 +36,8 @@ const TFormBinding<TForm1>& Binding() {
        F(se4), F(ToolBar3), F(ToolButton3), F(ToolButton5), F(ToolButton6), F(ToolButton8), F(ToolButton10),
        F(CheckBox1), F(Edit4), F(Edit2), F(Edit3), F(Edit5), F(Edit6), F(Edit7), F(Edit8), F(Edit9), F(Edit10),
        F(Edit11), F(Edit12), F(Button1), F(Button2), F(Button3), F(Button4), F(Button5), F(Button6), F(Button7),
-       F(Button8), F(Button9), F(Button10), F(Button11), F(Button12), F(Button13), F(Button14), F(Button15),
+       F(Button8), F(Button9), F(Button10), F(DBCtrlGrid1), F(DBText1), F(DBGrid2), F(DBGrid1), F(DBGrid3),
+       F(DBGrid4), F(DBEdit1), F(DBEdit2), F(DBEdit3), F(DBEdit4), F(DBEdit5), F(Button11), F(Button12), F(Button13), F(Button14), F(Button15),
        F(Timer1), F(Timer5)},
       {M(seachClick), M(seach2Click), M(seach3Click), M(seach4Click), M(seach5Click), M(Button2Click),
        M(Button4Click), M(Button6Click), M(Button8Click), M(Button10Click), M(seachEditKeyPress), M(se2KeyPress),
@@ -128,8 +129,10 @@ void TForm1::DBEdit2Change(TObject*) { Button12->Click(); }
 void TForm1::DBEdit3Change(TObject*) { Button13->Click(); }
 void TForm1::DBEdit4Change(TObject*) { Button14->Click(); }
 
+// A template that cannot be opened is reported here: the pane keeps its page, and what
+// moved the query (a search closing and opening it, a move in the list) goes on.
 void TForm1::RenderDetail(const TDetailPage& page, TADOQuery* query, TEmbeddedWB* pane) {
-  if (query != nullptr) RenderDetailPage(page, *query, *pane);
+  if (query != nullptr) Reported([&] { RenderDetailPage(page, *query, *pane); });
 }
 
 void TForm1::Button11Click(TObject*) { RenderDetail(kEnglishPage, DMa ? DMa->en_seachQ : nullptr, EWB_en); }

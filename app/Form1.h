@@ -21,6 +21,10 @@
 #include "framework/controls/ToolBar.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/data/ADOQuery.h"
+#include "framework/dbctrls/DBCtrlGrid.h"
+#include "framework/dbctrls/DBEdit.h"
+#include "framework/dbctrls/DBGrid.h"
+#include "framework/dbctrls/DBText.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/forms/Timer.h"
 #include "framework/graphics/ImageList.h"
@@ -83,7 +87,12 @@ class TForm1 : public TForm {
   TEdit *Edit11, *Edit12;
   TButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
       *Button10;
-  // Hidden: they render the detail pages.
+  // The result lists.
+  TDBCtrlGrid* DBCtrlGrid1;
+  TDBText* DBText1;
+  TDBGrid *DBGrid2, *DBGrid1, *DBGrid3, *DBGrid4;
+  // Hidden: the record-identifier edits click the buttons, whose handlers render the pages.
+  TDBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5;
   TButton *Button11, *Button12, *Button13, *Button14, *Button15;
 
   TTimer *Timer1, *Timer5;

@@ -133,22 +133,49 @@ TEST_F(DetailPageTest, ValuesGoInUnescapedAndLaterPlaceholdersInThemAreFilledToo
   EXPECT_EQ(page[5], u"<p>4={$parm1}{$path}</p>");
 }
 
-TEST_F(DetailPageTest, AtTheEndOfTheResultThePaneKeepsItsPage) {
+TEST_F(DetailPageTest, TheIdentifierEditsRenderEachRecordTheQueryComesTo) {
+  // A search that finds entries: the first entry's page, without anyone asking.
+  Form1->Edit8->SetText(u"good");
+  Form1->seach4Click(nullptr);
+  EXPECT_EQ(Form1->DBEdit1->Text(), u"2");
+  EXPECT_EQ(LinesOf(*Form1->EWB_en->HTMLCode()), Expected(u"en", {u"good", u"a. 好的"}, u"/enshow.asp?id=", u"2"));
+  // Moving on renders the next one.
+  DMa->en_seachQ->Next();
+  EXPECT_EQ(LinesOf(*Form1->EWB_en->HTMLCode()), Expected(u"en", {u"goodness", u"n. 善良"}, u"/enshow.asp?id=", u"3"));
+  // The sayings' edit runs its render routine as its change handler itself.
+  Form1->Edit11->SetText(u"老鼠");
+  Form1->seach5Click(nullptr);
+  EXPECT_EQ(LinesOf(*Form1->ewb_xhy->HTMLCode()), Expected(u"xhy", {u"老鼠过街", u"人人喊打"}, u"/xhyshow.asp?id=", u"2"));
+}
+
+TEST_F(DetailPageTest, AtTheEndOfTheResultNoPageIsRendered) {
   // The first search finds nothing: the pane never had a page and still has none.
   Form1->seachEdit->SetText(u"无");
   Form1->seachClick(nullptr);
   ASSERT_TRUE(DMa->seachQ->Eof());
   Form1->Button14Click(nullptr);
   EXPECT_EQ(Form1->ewb_hz->HTMLCode()->Count(), 0);
-  // After a page, an empty result leaves that page.
+  // After a page, the next search closes the query that stood on an entry: the page with
+  // empty fields, once; finding nothing, no page follows it.
   Form1->seachEdit->SetText(u"丁");
   Form1->seachClick(nullptr);
-  Form1->Button14Click(nullptr);
-  std::u16string shown = Form1->ewb_hz->HTMLCode()->Text();
+  ASSERT_NE(Form1->ewb_hz->HTMLCode()->Text().find(u"1=丁"), std::u16string::npos);
+  int renders = 0;
+  auto counted = Form1->ewb_hz->HTMLCode()->OnChange;
+  Form1->ewb_hz->HTMLCode()->OnChange = [&](TObject* sender) {
+    ++renders;
+    counted(sender);
+  };
   Form1->seachEdit->SetText(u"无");
   Form1->seachClick(nullptr);
-  Form1->Button14Click(nullptr);
-  EXPECT_EQ(Form1->ewb_hz->HTMLCode()->Text(), shown);
+  EXPECT_EQ(renders, 1);
+  EXPECT_EQ(LinesOf(*Form1->ewb_hz->HTMLCode()),
+            Expected(u"hz", std::vector<std::u16string>(11), u"/hzshow.asp?id=", u""));
+  // A search that finds entries again: the emptied page, then the first entry's.
+  Form1->seachEdit->SetText(u"我");
+  Form1->seachClick(nullptr);
+  EXPECT_EQ(renders, 2);
+  EXPECT_NE(Form1->ewb_hz->HTMLCode()->Text().find(u"1=我"), std::u16string::npos);
 }
 
 TEST_F(DetailPageTest, AClosedQueryThatStoodOnAnEntryGivesThePageWithEmptyFields) {
@@ -160,21 +187,24 @@ TEST_F(DetailPageTest, AClosedQueryThatStoodOnAnEntryGivesThePageWithEmptyFields
   EXPECT_EQ(LinesOf(*Form1->EWB_en->HTMLCode()), Expected(u"en", {u"", u""}, u"/enshow.asp?id=", u""));
 }
 
-TEST_F(DetailPageTest, AMissingTemplateNamesItsFullPathAndThePaneKeepsItsPage) {
+TEST_F(DetailPageTest, AMissingTemplateIsReportedWithItsFullPathAndTheSearchGoesOn) {
+  std::vector<std::u16string> errors;
+  Application->OnException = [&](TObject*, const std::exception& e) { errors.push_back(ExceptionText(e)); };
   Form1->Edit11->SetText(u"阿斗");
   Form1->seach5Click(nullptr);
-  Form1->Button15Click(nullptr);
   std::u16string shown = Form1->ewb_xhy->HTMLCode()->Text();
   ASSERT_FALSE(shown.empty());
   std::u16string file = dir_.Path() + u"\\img\\xhy.txt";
   ASSERT_TRUE(DeleteFileW(reinterpret_cast<LPCWSTR>(file.c_str())));
-  try {
-    Form1->Button15Click(nullptr);
-    ADD_FAILURE() << "rendered without its template";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(e.Message().rfind(u"Cannot open file \"" + file + u"\"", 0), 0u) << Utf16ToUtf8(e.Message());
-  }
+  // The next search closes the query and opens it on its first entry: two renderings, each
+  // reported; the list still gets its result and the status line its count.
+  Form1->Edit11->SetText(u"老鼠");
+  Form1->seach5Click(nullptr);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const auto& e : errors) EXPECT_EQ(e.rfind(u"Cannot open file \"" + file + u"\"", 0), 0u) << Utf16ToUtf8(e);
   EXPECT_EQ(Form1->ewb_xhy->HTMLCode()->Text(), shown);
+  EXPECT_EQ(DMa->xhy_seachQ->RecordCount(), 1);
+  EXPECT_EQ(Form1->timeP->Caption().rfind(u" 1个结果；", 0), 0u);
 }
 
 TEST_F(DetailPageTest, AnEmptyTemplateGivesTheLinkLineAloneShownAsADocument) {

@@ -503,3 +503,122 @@ TEST(Form1SkinDataTest, TwoComponentsWithTheStoredPackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each page open with a search done, as pictures for a look, and the lists within their
+// bevels within their columns.
+TEST_F(Form1Test, EveryPageWithASearchDone) {
+  struct TPage {
+    const char* file;
+    void (TForm1::*open)(TObject*);
+    TEdit* TForm1::*edit;
+    const char16_t* text;
+    void (TForm1::*search)(TObject*);
+    const char16_t* list;
+    const char16_t* bevel;
+    const char16_t* strip;
+  };
+  const TPage pages[] = {
+      {"Page-hz.png", &TForm1::ToolButton1Click, &TForm1::se4, u"12", &TForm1::seachClick, u"DBCtrlGrid1", u"Bevel1",
+       nullptr},
+      {"Page-cd.png", &TForm1::ToolButton2Click, &TForm1::Edit3, u"国", &TForm1::seach2Click, u"DBGrid2", u"Bevel2",
+       u"Panel7"},
+      {"Page-cy.png", &TForm1::ToolButton4Click, &TForm1::Edit6, u"美", &TForm1::seach3Click, u"DBGrid1", u"Bevel3",
+       u"Panel8"},
+      {"Page-en.png", &TForm1::ToolButton7Click, &TForm1::Edit8, u"good", &TForm1::seach4Click, u"DBGrid3",
+       u"Bevel4", u"Panel9"},
+      {"Page-xhy.png", &TForm1::ToolButton9Click, &TForm1::Edit11, u"老鼠", &TForm1::seach5Click, u"DBGrid4",
+       u"Bevel5", u"Panel10"},
+  };
+  Form1->CheckBox1->SetChecked(true);
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.file);
+    (Form1->*p.open)(nullptr);
+    (Form1->*p.edit)->SetText(p.text);
+    (Form1->*p.search)(nullptr);
+    PumpFor(200);
+    TControl* list = Control(p.list);
+    TControl* bevel = Control(p.bevel);
+    TWinControl* column = list->Parent();
+    int bottom = column->ClientHeight() - (p.strip != nullptr ? Control(p.strip)->Height() : 0);
+    EXPECT_GE(bevel->Left(), 0);
+    EXPECT_LE(bevel->Left() + bevel->Width(), column->ClientWidth());
+    EXPECT_LE(bevel->Top() + bevel->Height(), bottom);
+    EXPECT_GE(bevel->Top() + bevel->Height(), bottom - 4);  // it fills the rest
+    EXPECT_GT(list->Left(), bevel->Left());
+    EXPECT_GT(list->Top(), bevel->Top());
+    EXPECT_LT(list->Left() + list->Width(), bevel->Left() + bevel->Width());
+    EXPECT_LT(list->Top() + list->Height(), bevel->Top() + bevel->Height());
+    CaptureWindow(Form1->Handle()).Save(Utf8ToUtf16(p.file));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct TListRow {
+  TDBGrid* TForm1::*grid;
+  TDataSource* TDMa::*source;
+  std::vector<std::pair<std::u16string, int>> columns;
+};
+
+TEST_F(Form1Test, ResultListsAsTheTableHasThem) {
+  const TListRow rows[] = {
+      {&TForm1::DBGrid2, &TDMa::cd_seachS, {{u"word", 120}, {u"spell", 200}}},
+      {&TForm1::DBGrid1, &TDMa::cy_seachS, {{u"ChengYu", 120}, {u"PingYin", 200}}},
+      {&TForm1::DBGrid3, &TDMa::en_seachS, {{u"en", 120}, {u"zh", 200}}},
+      {&TForm1::DBGrid4, &TDMa::xhy_seachS, {{u"first1", 120}, {u"end1", 120}}},
+  };
+  for (const auto& r : rows) {
+    TDBGrid* grid = Form1->*r.grid;
+    SCOPED_TRACE(Utf16ToUtf8(grid->Name()));
+    EXPECT_EQ(grid->DataSource(), DMa->*r.source);
+    ASSERT_EQ(grid->Columns()->Count(), static_cast<int>(r.columns.size()));
+    for (int i = 0; i < grid->Columns()->Count(); ++i) {
+      EXPECT_EQ(grid->Columns()->Items(i)->FieldName(), r.columns[i].first);
+      EXPECT_EQ(grid->Columns()->Items(i)->Width(), r.columns[i].second);
+      EXPECT_EQ(grid->Columns()->Items(i)->Title()->Caption(), r.columns[i].first);
+    }
+    EXPECT_EQ(grid->Color(), clWhite);
+    EXPECT_EQ(grid->BorderStyle(), TBorderStyle::bsNone);
+    EXPECT_FALSE(grid->Ctl3D());
+    EXPECT_EQ(grid->Options(), TDBGridOptions(dgTitles | dgColumnResize | dgRowLines | dgTabs | dgRowSelect));
+    EXPECT_EQ(grid->Font()->Name(), u"宋体");
+    EXPECT_EQ(grid->Font()->Height(), -12);
+    EXPECT_EQ(grid->Font()->Color(), TColor(RGB(143, 146, 150)));
+    EXPECT_EQ(grid->TitleFont()->Color(), clBlack);
+    // Nothing is edited: the sources do not allow it.
+    EXPECT_FALSE(grid->DataSource()->AutoEdit());
+  }
+  TDBCtrlGrid* characters = Form1->DBCtrlGrid1;
+  EXPECT_EQ(characters->DataSource(), DMa->seachS);
+  EXPECT_EQ(characters->ColCount(), 4);
+  EXPECT_EQ(characters->RowCount(), 5);
+  EXPECT_EQ(characters->PanelWidth(), 52);
+  EXPECT_EQ(characters->PanelHeight(), 48);
+  EXPECT_EQ(characters->SelectedColor(), clWhite);
+  EXPECT_NE(characters->Color(), clWhite);
+  EXPECT_FALSE(characters->AllowInsert());
+  EXPECT_FALSE(characters->AllowDelete());
+  TDBText* text = Form1->DBText1;
+  EXPECT_EQ(text->DataSource(), DMa->seachS);
+  EXPECT_EQ(text->DataField(), u"name");
+  EXPECT_EQ(text->Alignment(), TAlignment::taCenter);
+  EXPECT_EQ(text->Font()->Name(), u"黑体");
+  EXPECT_EQ(text->Font()->Height(), -26);
+  EXPECT_EQ(text->Font()->Color(), clBlue);
+  // The hidden identifier edits, bound to the identifier of each query.
+  const std::pair<TDBEdit*, const char16_t*> edits[] = {
+      {Form1->DBEdit1, u"ID"}, {Form1->DBEdit2, u"cyid"}, {Form1->DBEdit3, u"ID"}, {Form1->DBEdit4, u"id"},
+      {Form1->DBEdit5, u"ID"}};
+  const TDataSource* sources[] = {DMa->en_seachS, DMa->cy_seachS, DMa->cd_seachS, DMa->seachS, DMa->xhy_seachS};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(edits[i].first->DataField(), edits[i].second);
+    EXPECT_EQ(edits[i].first->DataSource(), sources[i]);
+  }
+  ASSERT_TRUE(Form1->DBEdit5->OnChange);
+}
+
+}  // namespace
