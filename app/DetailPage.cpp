@@ -29,8 +29,10 @@ void RenderDetailPage(const TDetailPage& page, const TDataSet& query, TEmbeddedW
   TOwned<TStringList> lines(new TStringList);
   const std::u16string folder = ExecutableFolder();
   lines->LoadFromFile(page.Template);
-  // At the end of the result (an empty one too) the pane keeps what it shows.
-  if (query.Eof()) return;
+  // At the end of the result (an empty one too) the pane keeps what it shows.  A move by
+  // several records that stopped at the last one also leaves the end flag set, but the
+  // query stands on that record: its page is shown.
+  if (query.Eof() && !(query.Active() && !query.IsEmpty())) return;
   StrsReplace(*lines, u"{$path}", folder);
   for (int i = 1; i <= page.LastField; ++i)
     StrsReplace(*lines, u"{$parm" + IntToStr(i) + u"}", query.Fields(i)->AsString());

@@ -34,8 +34,8 @@ void StrsReplace(TStrings& lines, std::u16string_view placeholder, std::u16strin
 std::u16string LinkLine(std::u16string_view site, std::u16string_view showPath, std::u16string_view id,
                         std::u16string_view folder);
 
-// Loads the template, and unless the query stands at its end fills it from the current
-// record, appends the link line and hands it to pane.  A template that cannot be opened
+// Loads the template, and unless the query stands at its end with no record to show fills it
+// from the current record, appends the link line and hands it to pane.  A template that cannot be opened
 // raises EFOpenError naming its full path; the pane keeps its page.
 void RenderDetailPage(const TDetailPage& page, const TDataSet& query, TEmbeddedWB& pane);
 // A cover page: the template with "{$path}" filled, nothing else.

@@ -142,6 +142,11 @@ TEST_F(DetailPageTest, TheIdentifierEditsRenderEachRecordTheQueryComesTo) {
   // Moving on renders the next one.
   DMa->en_seachQ->Next();
   EXPECT_EQ(LinesOf(*Form1->EWB_en->HTMLCode()), Expected(u"en", {u"goodness", u"n. 善良"}, u"/enshow.asp?id=", u"3"));
+  // A move by more records than are left stops on the last one with the end flag set: that
+  // record's page still comes (the control grid's Down moves a row of four).
+  DMa->en_seachQ->MoveBy(5);
+  ASSERT_TRUE(DMa->en_seachQ->Eof());
+  EXPECT_EQ(LinesOf(*Form1->EWB_en->HTMLCode()), Expected(u"en", {u"Goodwill", u"n. 善意"}, u"/enshow.asp?id=", u"4"));
   // The sayings' edit runs its render routine as its change handler itself.
   Form1->Edit11->SetText(u"老鼠");
   Form1->seach5Click(nullptr);

@@ -106,14 +106,18 @@ std::u16string& StartDirectory() {
 
 }  // namespace
 
-void CreateProgramIn(const std::u16string& folder) {
-  EnsureApplication();
+void EnterFolder(const std::u16string& folder) {
   if (StartDirectory().empty()) {
     WCHAR here[MAX_PATH];
     DWORD n = GetCurrentDirectoryW(MAX_PATH, here);
     StartDirectory().assign(reinterpret_cast<const char16_t*>(here), n);
   }
   SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()));
+}
+
+void CreateProgramIn(const std::u16string& folder) {
+  EnsureApplication();
+  EnterFolder(folder);
   Application->SetTitle(u"青禾词典");
   Application->CreateForm(Form1);
   Application->CreateForm(DMa);

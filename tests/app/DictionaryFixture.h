@@ -29,6 +29,9 @@ std::u16string WriteTemplateFixture(TTempDir& dir);
 // The same folder with a database and the templates: where the program can run.
 void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options = {});
 
+// Makes folder the current directory, as the program is started there (FreeProgram goes back).
+void EnterFolder(const std::u16string& folder);
+
 // Makes the application, the main window and the data module as the program does, with
 // the current directory set to folder (so "dll/kestlib.dll" is looked for there).
 void CreateProgramIn(const std::u16string& folder);
