@@ -131,8 +131,10 @@ void TForm1::DBEdit4Change(TObject*) { Button14->Click(); }
 
 // A template that cannot be opened is reported here: the pane keeps its page, and what
 // moved the query (a search closing and opening it, a move in the list) goes on.
+// While the program is taken down the queries close once more: no page is made then.
 void TForm1::RenderDetail(const TDetailPage& page, TADOQuery* query, TEmbeddedWB* pane) {
-  if (query != nullptr) Reported([&] { RenderDetailPage(page, *query, *pane); });
+  if (query == nullptr || query->IsDestroying() || IsDestroying()) return;
+  Reported([&] { RenderDetailPage(page, *query, *pane); });
 }
 
 void TForm1::Button11Click(TObject*) { RenderDetail(kEnglishPage, DMa ? DMa->en_seachQ : nullptr, EWB_en); }

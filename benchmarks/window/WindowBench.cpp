@@ -18,6 +18,7 @@
 
 #include "app/DMa.h"
 #include "app/Form1.h"
+#include "benchmarks/Program.h"
 #include "benchmarks/Timing.h"
 #include "framework/core/Exception.h"
 #include "framework/core/Unicode.h"
@@ -65,23 +66,9 @@ struct TCase {
 }  // namespace
 
 int main() {
-  new TApplication(nullptr);
   bool failed = false;
-  Application->OnException = [&](TObject*, const std::exception& e) {
-    std::fprintf(stderr, "error: %s\n", Utf16ToUtf8(ExceptionText(e)).c_str());
-    failed = true;
-  };
   const size_t atStart = WorkingSet();
-  Application->CreateForm(Form1);
-  Form1->OnPrompt = [&](const std::u16string& text) {
-    std::fprintf(stderr, "prompt: %s\n", Utf16ToUtf8(text).c_str());
-    failed = true;
-  };
-  Application->CreateForm(DMa);
-  if (!DMa->db->Connected()) {
-    std::fprintf(stderr, "no database (dll/kestlib.dll below the current directory)\n");
-    return 1;
-  }
+  if (!MakeProgram(failed)) return 1;
   // The online panes stay under their covers: nothing here answers for the site.
   Form1->Timer1->SetEnabled(false);
   Form1->Show();

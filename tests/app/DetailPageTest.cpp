@@ -212,6 +212,19 @@ TEST_F(DetailPageTest, AMissingTemplateIsReportedWithItsFullPathAndTheSearchGoes
   EXPECT_EQ(Form1->timeP->Caption().rfind(u" 1个结果；", 0), 0u);
 }
 
+TEST_F(DetailPageTest, TakingTheProgramDownAfterASearchMakesNoPage) {
+  Form1->Edit5->SetText(u"hhyy");
+  Form1->seach3Click(nullptr);
+  std::u16string shown = Form1->EWB_cy->HTMLCode()->Text();
+  // The application frees the data module first (it was made last): its queries go while
+  // the window's edits still follow them.  Any error would reach the exception box.
+  // The global still names it meanwhile, as it does when the application frees it.
+  DMa->Free();
+  DMa = nullptr;
+  EXPECT_EQ(Form1->EWB_cy->HTMLCode()->Text(), shown);
+  EXPECT_EQ(Form1->DBEdit2->Text(), u"");
+}
+
 TEST_F(DetailPageTest, AnEmptyTemplateGivesTheLinkLineAloneShownAsADocument) {
   dir_.Write(u"img\\en.txt", "");
   Form1->Edit8->SetText(u"china");

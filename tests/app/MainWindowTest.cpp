@@ -100,34 +100,40 @@ std::vector<std::u16string> CloseErrorBoxes(DWORD process, size_t count, DWORD s
   return texts;
 }
 
-TEST(MainWindowTest, WithoutTheTemplatesTheCoversReportTheirFilesAndTheWindowStillComes) {
-  TTempDir folder;
-  WriteDictionaryFixture(folder);
-  PROCESS_INFORMATION pi = Start(folder.Path());
-  DWORD start = GetTickCount();
-  std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, 2, start);
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].rfind(u"Cannot open file \"" + folder.Path() + u"\\img\\fi.txt\"", 0), 0u) << Utf16ToUtf8(texts[0]);
-  EXPECT_EQ(texts[1].rfind(u"Cannot open file \"" + folder.Path() + u"\\img\\ad.txt\"", 0), 0u) << Utf16ToUtf8(texts[1]);
-  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(pi), 0u);
-}
+struct TStartFailure {
+  const char* name;
+  bool database, templates;
+  // The start of each error box's text, in the order they come; {} is the folder.
+  std::vector<std::u16string> messages;
+};
 
-TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
-  TTempDir empty;
-  WriteTemplateFixture(empty);
-  PROCESS_INFORMATION pi = Start(empty.Path());
-  // The connection and the system table each report the provider's message.
-  DWORD start = GetTickCount();
-  std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, 2, start);
-  ASSERT_EQ(texts.size(), 2u);
-  for (const auto& t : texts) EXPECT_EQ(t.rfind(u"Could not find file '" + empty.Path() + u"\\dll\\kestlib.dll'", 0), 0u) << Utf16ToUtf8(t);
-  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(pi), 0u);
+TEST(MainWindowTest, ErrorsAtStartAreShownAndTheWindowStillComes) {
+  const TStartFailure cases[] = {
+      // The covers report their templates, each with its full path.
+      {"without the templates", true, false,
+       {u"Cannot open file \"{}\\img\\fi.txt\"", u"Cannot open file \"{}\\img\\ad.txt\""}},
+      // The connection and the system table each report the provider's message.
+      {"without a database", false, true,
+       {u"Could not find file '{}\\dll\\kestlib.dll'", u"Could not find file '{}\\dll\\kestlib.dll'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir folder;
+    if (c.database) WriteDictionaryFixture(folder);
+    if (c.templates) WriteTemplateFixture(folder);
+    PROCESS_INFORMATION pi = Start(folder.Path());
+    DWORD start = GetTickCount();
+    std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, c.messages.size(), start);
+    ASSERT_EQ(texts.size(), c.messages.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      std::u16string expected = StringReplaceAll(c.messages[i], u"{}", folder.Path());
+      EXPECT_EQ(texts[i].rfind(expected, 0), 0u) << Utf16ToUtf8(texts[i]);
+    }
+    HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(pi), 0u);
+  }
 }
 
 TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
