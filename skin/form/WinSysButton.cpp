@@ -1,0 +1,34 @@
+#include "skin/form/WinSysButton.h"
+
+#include "framework/core/Property.h"
+#include "skin/data/SkinBitmaps.h"
+#include "skin/form/WinSkinForm.h"
+
+IMPLEMENT_CLASS(TWinSysButton)
+
+int TWinSysButton::FrameIndex() const {
+  const TDataSkinSysButton* b = SkinButton.Get();
+  const bool fourFrames = b != nullptr && b->Frames() > 3;
+  if (!Enabled) return fourFrames ? kCaptionFrameInactive : ncsNormal;
+  if (b != nullptr && b->Visibility == 100 && State == ncsHot) return kCaptionFrameInactive;
+  return State;
+}
+
+void TWinSysButton::Paint() {
+  TDataSkinSysButton* b = SkinButton.Get();
+  if (b == nullptr || b->Image == nullptr || b->Image->Empty() || Rect.IsEmpty()) return;
+  HDC dc = GetWindowDC(Form->Handle());
+  if (dc == nullptr) return;
+  try {
+    // The normal and inactive frames may be transparent: start from the bare title.
+    Form->RestoreTitleBackground(dc, Rect);
+    if (b->Action == 3 || b->Action == 11) {
+      Form->DrawIcon(dc, Rect);
+    } else {
+      DrawFrameStretched(dc, Rect, b->Image.get(), true, b->Frames(), FrameIndex());
+    }
+  } catch (const std::exception&) {
+    // Painting errors leave the button as it was.
+  }
+  ReleaseDC(Form->Handle(), dc);
+}
