@@ -17,7 +17,10 @@ namespace {
 
 TFormSkinnerBase* NewFormSkinner(TComponent* owner) { return new TWinSkinForm(owner); }
 
-TOwned<TBitmap> g_scratch;
+// Lives while form skinners do.  Not a static object with a destructor: at process
+// exit the graphics layer it would call into may already be gone.
+TBitmap* g_scratch = nullptr;
+int g_skinners = 0;
 
 constexpr UINT kFrameChanged = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED;
 // Sent by the platform's theme support to draw the caption.
@@ -42,18 +45,13 @@ void FrameChanged(HWND window) { SetWindowPos(window, nullptr, 0, 0, 0, 0, kFram
 
 void UseFormSkinners() { TSkinManage::SetFormSkinnerFactory(&NewFormSkinner); }
 
-TBitmap* FrameScratchBitmap() { return g_scratch.get(); }
-
-void CreateFrameScratchBitmap() {
-  if (g_scratch) return;
-  g_scratch.reset(new TBitmap(1, 1));
-  SetStretchBltMode(g_scratch->Canvas()->Handle(), COLORONCOLOR);
-}
-
-void FreeFrameScratchBitmap() { g_scratch.reset(); }
+TBitmap* FrameScratchBitmap() { return g_scratch; }
 
 TWinSkinForm::TWinSkinForm(TComponent* owner) : TFormSkinnerBase(owner), captionFont_(new TFont) {
-  CreateFrameScratchBitmap();
+  if (g_skinners++ == 0) {
+    g_scratch = new TBitmap(1, 1);
+    SetStretchBltMode(g_scratch->Canvas()->Handle(), COLORONCOLOR);
+  }
   timer_ = new TTimer(this);
   timer_->SetEnabled(false);
   timer_->SetInterval(250);
@@ -70,6 +68,7 @@ void TWinSkinForm::BeforeDestruction() {
   FreeAndNil(sysMenuPopup_);
   FreeAndNil(timer_);
   if (TSkinManage* m = TSkinManage::Instance()) m->RemoveFormSkinner(Handle());
+  if (--g_skinners == 0) FreeAndNil(g_scratch);
   TFormSkinnerBase::BeforeDestruction();
 }
 
@@ -794,12 +793,8 @@ void TWinSkinForm::ReleaseWindow() {
   RestoreWindowProc();
 }
 
-void TWinSkinForm::ApplyRegion(HRGN region) {
-  // From here on the region is the window's; only one it refused is ours to delete.
-  if (SetWindowRgn(Handle(), region, TRUE)) {
-    region_ = region;
-  } else {
-    DeleteObject(region);
-    region_ = nullptr;
-  }
+bool GiveRegionToWindow(HWND window, HRGN region) {
+  if (SetWindowRgn(window, region, TRUE)) return true;
+  DeleteObject(region);
+  return false;
 }

@@ -156,8 +156,6 @@ class TWinSkinForm : public TFormSkinnerBase {
   void RemoveClientSubclass();
   void RestoreFormHandler();
   void RestoreWindowProc();
-  // Hands the region to the window; a region the window refuses stays ours to delete.
-  void ApplyRegion(HRGN region);
 
   // Painting (WinSkinFormPaint.cpp).
   void PaintTitle(HDC dc, bool minimised);
@@ -233,12 +231,16 @@ class TWinSkinForm : public TFormSkinnerBase {
   bool menuTracking_ = false;
 };
 
+// Hands a region to a window, which owns it from then on (taking it away or replacing
+// it deletes it); a region the window refuses is deleted here.  Answers whether the
+// window took it.
+bool GiveRegionToWindow(HWND window, HRGN region);
+
 // Hands the skin manager the factory of form skinners (FormLayer.cpp does, in every
 // program that links this layer).
 void UseFormSkinners();
 
 // The bitmap shared by every form skinner of the process (stretch mode COLORONCOLOR),
-// made with the first form skinner; a frame is painted only while it exists.
+// made with the first form skinner and freed with the last; a frame is painted only
+// while it exists.
 TBitmap* FrameScratchBitmap();
-void CreateFrameScratchBitmap();
-void FreeFrameScratchBitmap();

@@ -214,7 +214,8 @@ void TWinSkinForm::UpdateRegion() {
     return b != nullptr ? b->Trans : 0;
   };
   if (trans(1) == 0 && trans(2) == 0 && trans(3) == 0 && trans(4) == 0) {
-    ApplyRegion(CreateRectRgn(0, 0, W, H));
+    HRGN whole = CreateRectRgn(0, 0, W, H);
+    region_ = GiveRegionToWindow(h, whole) ? whole : nullptr;
     return;
   }
   regionSize_ = {W, H};
@@ -236,5 +237,5 @@ void TWinSkinForm::UpdateRegion() {
     CombineRgn(base, base, top, RGN_OR);
     for (HRGN piece : {left, right, bottom, top}) DeleteObject(piece);
   }
-  ApplyRegion(base);
+  region_ = GiveRegionToWindow(h, base) ? base : nullptr;
 }

@@ -129,7 +129,7 @@ namespace {
 LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcW(h, msg, w, l); }
 }  // namespace
 
-HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption) {
+HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption, int show) {
   static ATOM atom = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -144,7 +144,7 @@ HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& ca
   (void)atom;
   HWND h = CreateWindowExW(0, u"QhBareTestWindow", reinterpret_cast<LPCWSTR>(caption.c_str()), style, 100, 100, width,
                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(h, SW_SHOWNORMAL);
+  ShowWindow(h, show);
   return h;
 }
 
@@ -171,10 +171,10 @@ void Text(std::vector<uint8_t>& t, const std::u16string& s) {
 }
 }  // namespace
 
-HWND ShowDialog(const std::u16string& caption, int width, int height, int buttons) {
+HWND ShowDialog(const std::u16string& caption, int width, int height, int buttons, DWORD extraStyle) {
   // A DLGTEMPLATE in dialog units; the controls are buttons side by side.
   std::vector<uint8_t> t;
-  Dword(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
+  Dword(t, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | extraStyle);
   Dword(t, 0);
   Word(t, static_cast<uint16_t>(buttons));
   Word(t, 10);

@@ -57,9 +57,10 @@ bool WaitSkinned(HWND window, int timeoutMs = 3000);
 // A framework form with a single border, system menu and minimise box, shown.
 TCustomForm* ShowTestForm(int clientWidth = 300, int clientHeight = 200, const std::u16string& caption = u"窗口");
 // A plain top-level window of a class of ours with the given styles, shown.
-HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption = u"bare");
+HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption = u"bare",
+                    int show = SW_SHOWNORMAL);
 // A modeless dialog box ("#32770") with a caption and some buttons, from a template.
-HWND ShowDialog(const std::u16string& caption, int width, int height, int buttons);
+HWND ShowDialog(const std::u16string& caption, int width, int height, int buttons, DWORD extraStyle = 0);
 
 // 0x00RRGGBB of a capture's pixel in window coordinates.
 uint32_t PixelAt(HWND window, int x, int y);
