@@ -8,6 +8,7 @@
 #include "framework/core/Stream.h"
 #include "framework/forms/Application.h"
 #include "skin/data/SkinManage.h"
+#include "skin/data/SkinMessages.h"
 #include "tests/skin/data/SkinTestSupport.h"
 
 namespace {
@@ -125,8 +126,24 @@ TCustomForm* ShowTestForm(int clientWidth, int clientHeight, const std::u16strin
   return form;
 }
 
+TBareLog& BareLog() {
+  static TBareLog log;
+  return log;
+}
+
 namespace {
-LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcW(h, msg, w, l); }
+LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  switch (msg) {
+    case SKINMSG_BUTTONVISIBLE:
+      BareLog().ButtonVisible.emplace_back(w, l);
+      return w == 1500 ? 1 : 0;
+    case SKINMSG_BUTTONCLICK:
+      BareLog().ButtonClick.emplace_back(w, l);
+      return 0;
+    default:
+      return DefWindowProcW(h, msg, w, l);
+  }
+}
 }  // namespace
 
 HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption, int show) {
@@ -208,3 +225,67 @@ HWND ShowDialog(const std::u16string& caption, int width, int height, int button
 }
 
 uint32_t PixelAt(HWND window, int x, int y) { return CaptureWindow(window).At(x, y); }
+
+void FormSkinFixture::SetUp() {
+  EnsureApplication();
+  BareLog() = TBareLog();
+  data_ = LoadedSkinData(TestSkinPackage());
+}
+
+void FormSkinFixture::TearDown() {
+  for (TCustomForm* f : forms_) f->Free();
+  for (HWND h : windows_)
+    if (IsWindow(h)) DestroyWindow(h);
+  TSkinManage::Destroy();
+  FreeObject(data_);
+  PumpFor(10);
+}
+
+void FormSkinFixture::UseSkin(const std::vector<uint8_t>& package) {
+  TSkinManage::Destroy();
+  FreeObject(data_);
+  data_ = LoadedSkinData(package);
+}
+
+TCustomForm* FormSkinFixture::Form(int w, int h, const std::u16string& caption) {
+  TCustomForm* f = ShowTestForm(w, h, caption);
+  forms_.push_back(f);
+  return f;
+}
+
+HWND FormSkinFixture::Bare(DWORD style, int w, int h, int show) {
+  HWND b = ShowBareWindow(style, w, h, u"bare", show);
+  windows_.push_back(b);
+  return b;
+}
+
+HWND FormSkinFixture::Dialog(const std::u16string& caption, int w, int h, int buttons, DWORD extraStyle) {
+  HWND d = ShowDialog(caption, w, h, buttons, extraStyle);
+  windows_.push_back(d);
+  return d;
+}
+
+void FormSkinFixture::Deactivate() {
+  HWND other = Bare(WS_OVERLAPPED | WS_CAPTION, 120, 80);
+  SetForegroundWindow(other);
+  SetActiveWindow(other);
+  PumpFor(30);
+}
+
+SIZE ClientSize(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return {r.right, r.bottom};
+}
+
+SIZE WindowSize(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+POINT ScreenPoint(HWND h, int x, int y) {
+  RECT r;
+  GetWindowRect(h, &r);
+  return {r.left + x, r.top + y};
+}

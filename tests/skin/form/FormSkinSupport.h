@@ -13,6 +13,7 @@
 #include "framework/forms/CustomForm.h"
 #include "skin/data/SkinData.h"
 #include "skin/form/WinSkinForm.h"
+#include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
 #include "tools/skinpack/PackageFile.h"
 
@@ -59,8 +60,38 @@ TCustomForm* ShowTestForm(int clientWidth = 300, int clientHeight = 200, const s
 // A plain top-level window of a class of ours with the given styles, shown.
 HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption = u"bare",
                     int show = SW_SHOWNORMAL);
+// The skin's messages that the bare test windows received (wParam, lParam); they
+// answer SKINMSG_BUTTONVISIBLE with 1 for the Visibility 1500 only.
+struct TBareLog {
+  std::vector<std::pair<WPARAM, LPARAM>> ButtonVisible, ButtonClick;
+};
+TBareLog& BareLog();
 // A modeless dialog box ("#32770") with a caption and some buttons, from a template.
 HWND ShowDialog(const std::u16string& caption, int width, int height, int buttons, DWORD extraStyle = 0);
 
 // 0x00RRGGBB of a capture's pixel in window coordinates.
 uint32_t PixelAt(HWND window, int x, int y);
+
+// A test with the test skin loaded and registered; the windows it makes go at its end,
+// then the manager and the skin.
+class FormSkinFixture : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Starts again with another package.
+  void UseSkin(const std::vector<uint8_t>& package);
+  TCustomForm* Form(int w = 300, int h = 200, const std::u16string& caption = u"窗口");
+  HWND Bare(DWORD style, int w, int h, int show = SW_SHOWNORMAL);
+  HWND Dialog(const std::u16string& caption, int w, int h, int buttons, DWORD extraStyle = 0);
+  // A second window takes the activation.
+  void Deactivate();
+
+  TSkinData* data_ = nullptr;
+  std::vector<TCustomForm*> forms_;
+  std::vector<HWND> windows_;
+};
+
+SIZE ClientSize(HWND h);
+SIZE WindowSize(HWND h);
+// A point in window coordinates to the screen.
+POINT ScreenPoint(HWND h, int x, int y);

@@ -16,65 +16,10 @@ namespace {
 
 using namespace TestSkin;
 
-class WinSkinFormTest : public testing::Test {
- protected:
-  void SetUp() override {
-    EnsureApplication();
-    data_ = LoadedSkinData(TestSkinPackage());
-  }
-  void TearDown() override {
-    for (TCustomForm* f : forms_) f->Free();
-    for (HWND h : windows_)
-      if (IsWindow(h)) DestroyWindow(h);
-    TSkinManage::Destroy();
-    FreeObject(data_);
-    PumpFor(10);
-  }
-  void UseSkin(const std::vector<uint8_t>& package) {
-    TSkinManage::Destroy();
-    FreeObject(data_);
-    data_ = LoadedSkinData(package);
-  }
-  TCustomForm* Form(int w = 300, int h = 200, const std::u16string& caption = u"窗口") {
-    TCustomForm* f = ShowTestForm(w, h, caption);
-    forms_.push_back(f);
-    return f;
-  }
-  HWND Bare(DWORD style, int w, int h) {
-    HWND b = ShowBareWindow(style, w, h);
-    windows_.push_back(b);
-    return b;
-  }
-  // A second window takes the activation.
-  void Deactivate() {
-    HWND other = Bare(WS_OVERLAPPED | WS_CAPTION, 120, 80);
-    SetForegroundWindow(other);
-    SetActiveWindow(other);
-    PumpFor(30);
-  }
-  TSkinData* data_ = nullptr;
-  std::vector<TCustomForm*> forms_;
-  std::vector<HWND> windows_;
-};
+using WinSkinFormTest = FormSkinFixture;
 
-SIZE ClientSize(HWND h) {
-  RECT r;
-  GetClientRect(h, &r);
-  return {r.right, r.bottom};
-}
-SIZE WindowSize(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return {r.right - r.left, r.bottom - r.top};
-}
-// A window point to a screen point.
-POINT Screen(HWND h, int x, int y) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return {r.left + x, r.top + y};
-}
 LRESULT HitTest(HWND h, int x, int y) {
-  const POINT p = Screen(h, x, y);
+  const POINT p = ScreenPoint(h, x, y);
   return SendMessageW(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
 }
 
@@ -133,8 +78,7 @@ TEST_F(WinSkinFormTest, SkinningKeepsTheClientSizeAndUnskinGivesTheNativeFrameBa
 }
 
 TEST_F(WinSkinFormTest, AMaximisedWindowKeepsItsSize) {
-  HWND h = ShowBareWindow(WS_OVERLAPPEDWINDOW, 300, 200, u"bare", SW_SHOWMAXIMIZED);
-  windows_.push_back(h);
+  HWND h = Bare(WS_OVERLAPPEDWINDOW, 300, 200, SW_SHOWMAXIMIZED);
   const SIZE before = WindowSize(h);
   ASSERT_TRUE(WaitSkinned(h));
   EXPECT_EQ(SkinnerOf(h)->ShowState(), TShowState::ssMaximized);
@@ -456,10 +400,8 @@ TEST_F(WinSkinFormTest, TheMessageBoxOfThePlatformIsSkinned) {
 }
 
 TEST_F(WinSkinFormTest, ADialogThatAsksForTheForegroundIsNotSkinned) {
-  HWND plain = ShowDialog(u"plain", 80, 40, 1);
-  HWND foreground = ShowDialog(u"foreground", 80, 40, 1, DS_SETFOREGROUND);
-  windows_.push_back(plain);
-  windows_.push_back(foreground);
+  HWND plain = Dialog(u"plain", 80, 40, 1);
+  HWND foreground = Dialog(u"foreground", 80, 40, 1, DS_SETFOREGROUND);
   ASSERT_TRUE(WaitSkinned(plain));
   SetActiveWindow(foreground);
   PumpFor(50);
@@ -470,8 +412,7 @@ TEST_F(WinSkinFormTest, ADialogThatAsksForTheForegroundIsNotSkinned) {
 TEST_F(WinSkinFormTest, ADialogWidenedForItsCaptionMovesItsControlsAndKeepsTheirOrder) {
   std::u16string caption;
   for (int i = 0; i < 12; ++i) caption += u"标题";
-  HWND d = ShowDialog(caption, 80, 40, 3);
-  windows_.push_back(d);
+  HWND d = Dialog(caption, 80, 40, 3);
   const auto children = [d] {
     std::vector<std::pair<HWND, RECT>> list;
     for (HWND c = GetWindow(d, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
