@@ -55,11 +55,12 @@ std::vector<uint8_t> TestSkinPackage(const TTestSkinOptions& options) {
                     "ButtonFace=211 211 211\r\n";
   std::vector<TPackMember> members;
   // The outer top corner of each side border is cut: three magenta pixels.
-  members.push_back({"Left.bmp", Strip(Side, 40, false, {LeftActive, LeftInactive}, [t](int x, int y) {
+  const int side = options.SideWidth;
+  members.push_back({"Left.bmp", Strip(side, 40, false, {LeftActive, LeftInactive}, [t](int x, int y) {
                        return t && x + y <= 1;
                      })});
-  members.push_back({"Right.bmp", Strip(Side, 40, false, {RightActive, RightInactive}, [t](int x, int y) {
-                       return t && (Side - 1 - x) + y <= 1;
+  members.push_back({"Right.bmp", Strip(side, 40, false, {RightActive, RightInactive}, [t, side](int x, int y) {
+                       return t && (side - 1 - x) + y <= 1;
                      })});
   members.push_back({"Top.bmp", Strip(24, Title, true, {TopActive, TopInactive})});
   members.push_back({"Bottom.bmp", Strip(24, Bottom, true, {BottomActive, BottomInactive})});

@@ -38,6 +38,7 @@ constexpr int TextShift = 24, TextRightClip = 100;
 struct TTestSkinOptions {
   bool TransparentCorners = true;  // magenta in the outer top corners of the side borders
   bool Buttons = true;
+  int SideWidth = TestSkin::Side;  // of the left and right borders
   std::string ExtraDefinition;     // more sections or keys, appended
 };
 // The package file of the test skin.
