@@ -17,17 +17,20 @@ namespace {
 uint32_t Bgr(uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
 constexpr uint32_t kMagenta = 0xFF00FF;
 
-// Frames side by side (vertical false) or stacked, each w x h, in one colour each.
-std::vector<uint8_t> Strip(int w, int h, bool vertical, std::vector<uint32_t> colours,
-                           const std::function<bool(int x, int y)>& transparent = nullptr) {
+}  // namespace
+
+std::vector<uint8_t> ColourStrip(int w, int h, bool vertical, std::vector<uint32_t> colours,
+                                 const std::function<bool(int frame, int x, int y)>& transparent) {
   const int n = static_cast<int>(colours.size());
   return Bmp24(vertical ? w : w * n, vertical ? h * n : h, [&](int x, int y) {
     const int frame = vertical ? y / h : x / w;
     const int fx = vertical ? x : x % w, fy = vertical ? y % h : y;
-    if (transparent && transparent(fx, fy)) return kMagenta;
+    if (transparent && transparent(frame, fx, fy)) return kMagenta;
     return Bgr(colours[static_cast<size_t>(frame)]);
   });
 }
+
+namespace {
 
 std::string Border(const char* name, bool trans, int topHeight, int bottomHeight) {
   const std::string n = name;
@@ -52,28 +55,29 @@ std::vector<uint8_t> TestSkinPackage(const TTestSkinOptions& options) {
                     Border("Top", t, 8, 8) + Border("Bottom", false, 0, 0) +
                     "TextAlignment=0\r\nTextShift=24\r\nTextShiftVert=0\r\nTextRightClip=100\r\n"
                     "[Colours]\r\nTitleTextActive=255 255 255\r\nTitleTextNoActive=128 128 128\r\n"
-                    "ButtonFace=211 211 211\r\n";
+                    "ButtonFace=211 211 211\r\n" + options.ExtraColours;
   std::vector<TPackMember> members;
   // The outer top corner of each side border is cut: three magenta pixels.
   const int side = options.SideWidth;
-  members.push_back({"Left.bmp", Strip(side, 40, false, {LeftActive, LeftInactive}, [t](int x, int y) {
+  members.push_back({"Left.bmp", ColourStrip(side, 40, false, {LeftActive, LeftInactive}, [t](int, int x, int y) {
                        return t && x + y <= 1;
                      })});
-  members.push_back({"Right.bmp", Strip(side, 40, false, {RightActive, RightInactive}, [t, side](int x, int y) {
+  members.push_back({"Right.bmp", ColourStrip(side, 40, false, {RightActive, RightInactive}, [t, side](int, int x, int y) {
                        return t && (side - 1 - x) + y <= 1;
                      })});
-  members.push_back({"Top.bmp", Strip(24, Title, true, {TopActive, TopInactive})});
-  members.push_back({"Bottom.bmp", Strip(24, Bottom, true, {BottomActive, BottomInactive})});
+  members.push_back({"Top.bmp", ColourStrip(24, options.TitleHeight, true, {TopActive, TopInactive})});
+  members.push_back({"Bottom.bmp", ColourStrip(24, Bottom, true, {BottomActive, BottomInactive})});
   if (options.Buttons) {
     ini += Button("ButtonClose", "close.bmp", 0, CloseX, 0, 0) + Button("ButtonMaximize", "max.bmp", 1, MaxX, 2, 6) +
            Button("ButtonMinimize", "min.bmp", 2, MinX, 6, 0) +
            "[ButtonIcon]\r\nAction=3\r\nAlign=0\r\nXCoord=6\r\nYCoord=7\r\nVisibility=0\r\n";
     const auto frames = [](const uint32_t (&c)[4]) { return std::vector<uint32_t>(std::begin(c), std::end(c)); };
-    members.push_back({"close.bmp", Strip(ButtonWidth, ButtonHeight, false, frames(CloseFrames))});
-    members.push_back({"max.bmp", Strip(ButtonWidth, ButtonHeight, false, frames(MaxFrames))});
-    members.push_back({"min.bmp", Strip(ButtonWidth, ButtonHeight, false, frames(MinFrames))});
+    members.push_back({"close.bmp", ColourStrip(ButtonWidth, ButtonHeight, false, frames(CloseFrames))});
+    members.push_back({"max.bmp", ColourStrip(ButtonWidth, ButtonHeight, false, frames(MaxFrames))});
+    members.push_back({"min.bmp", ColourStrip(ButtonWidth, ButtonHeight, false, frames(MinFrames))});
   }
   ini += options.ExtraDefinition;
+  members.insert(members.end(), options.ExtraMembers.begin(), options.ExtraMembers.end());
   members.insert(members.begin(), TPackMember{"skin.ini", Bytes(ini)});
   return Package(members);
 }

@@ -38,11 +38,19 @@ constexpr int TextShift = 24, TextRightClip = 100;
 struct TTestSkinOptions {
   bool TransparentCorners = true;  // magenta in the outer top corners of the side borders
   bool Buttons = true;
-  int SideWidth = TestSkin::Side;  // of the left and right borders
-  std::string ExtraDefinition;     // more sections or keys, appended
+  int SideWidth = TestSkin::Side;    // of the left and right borders
+  int TitleHeight = TestSkin::Title;  // of the top border
+  std::string ExtraColours;        // more lines of [Colours]
+  std::string ExtraDefinition;     // more sections, appended
+  std::vector<TPackMember> ExtraMembers;
 };
 // The package file of the test skin.
 std::vector<uint8_t> TestSkinPackage(const TTestSkinOptions& options = {});
+// Frames side by side (vertical false) or stacked, each w x h, one colour (0x00RRGGBB)
+// each; pixels where transparent(frame, x, y) holds (frames from 0, coordinates within
+// the frame) are magenta.
+std::vector<uint8_t> ColourStrip(int w, int h, bool vertical, std::vector<uint32_t> colours,
+                                 const std::function<bool(int frame, int x, int y)>& transparent = nullptr);
 // A package file of the drawn skins beside the program (build/bin/skins/NAME.skn).
 std::vector<uint8_t> DrawnSkinPackage(const std::string& name);
 
