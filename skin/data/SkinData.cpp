@@ -1,6 +1,7 @@
 #include "skin/data/SkinData.h"
 
 #include "framework/controls/HintWindow.h"
+#include "framework/core/ByteOrder.h"
 #include "framework/core/Exception.h"
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
@@ -130,7 +131,7 @@ void TSkinData::ReadSkinStream(TStream& stream) {
   package_->Clear();
   uint8_t header[4];
   if (stream.Read(header, 4) != 4) return;
-  const int32_t length = static_cast<int32_t>(header[0] | header[1] << 8 | header[2] << 16 | uint32_t(header[3]) << 24);
+  const int32_t length = ReadLE32Signed(header);
   if (length <= 0) return;
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   // A stored value shorter than its length keeps what is there.
@@ -140,10 +141,10 @@ void TSkinData::ReadSkinStream(TStream& stream) {
 }
 
 void TSkinData::WriteSkinStream(TStream& stream) const {
-  const uint32_t length = static_cast<uint32_t>(package_->Size());
-  const uint8_t header[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-  stream.WriteBuffer(header, 4);
-  if (length > 0) stream.WriteBuffer(package_->Memory(), package_->Size());
+  std::vector<uint8_t> header;
+  AppendLE32(header, static_cast<uint32_t>(package_->Size()));
+  stream.WriteBuffer(header.data(), 4);
+  if (package_->Size() > 0) stream.WriteBuffer(package_->Memory(), package_->Size());
 }
 
 bool TSkinData::LoadSkin() { return LoadSkinFrom(*package_); }
@@ -164,10 +165,12 @@ bool TSkinData::LoadSkinFrom(TMemoryStream& package) {
 }
 
 void TSkinData::SetSkinFile(const std::u16string& fileName) {
+  skinFile_ = fileName;
+  // Read with the form, the name is only stored: the stored package is the skin.
+  if (IsLoading()) return;
   const bool hadSkin = !noSkinLoaded_;
   noSkinLoaded_ = true;
-  skinFile_ = fileName;
-  if (IsLoading() || !FileExists(fileName)) return;
+  if (!FileExists(fileName)) return;
   // Read into a temporary: a file that is no readable package keeps the skin we have.
   TOwned<TMemoryStream> candidate(new TMemoryStream);
   try {

@@ -11,56 +11,13 @@
 #include "framework/graphics/PngImage.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
+#include "tests/harness/Gui/Ink.h"
 #include "tests/harness/TempDir.h"
 #include "webview/DocumentWindow.h"
 #include "webview/HtmlDocument.h"
 #include "webview/WebView.h"
 
 namespace {
-
-bool Dark(uint32_t rgb) {
-  int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return (r * 3 + g * 6 + b) / 10 < 128;
-}
-
-// The dark pixels of an area, cropped to where there are any.
-struct TInk {
-  int Width = 0, Height = 0;
-  std::vector<bool> Mask;
-  int Count() const { return static_cast<int>(std::count(Mask.begin(), Mask.end(), true)); }
-  // Pixels that differ, when both have the same size; -1 otherwise.
-  int Difference(const TInk& other) const {
-    if (Width != other.Width || Height != other.Height) return -1;
-    int n = 0;
-    for (size_t i = 0; i < Mask.size(); ++i) n += Mask[i] != other.Mask[i] ? 1 : 0;
-    return n;
-  }
-};
-
-template <class Pixel>
-TInk InkOf(int width, int height, Pixel pixel) {
-  int left = width, top = height, right = -1, bottom = -1;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (Dark(pixel(x, y))) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-  TInk ink;
-  if (right < 0) return ink;
-  ink.Width = right - left + 1;
-  ink.Height = bottom - top + 1;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) ink.Mask.push_back(Dark(pixel(x, y)));
-  return ink;
-}
-
-TInk InkInCapture(const TCapture& capture, const TRect& area) {
-  return InkOf(area.Width(), area.Height(),
-               [&](int x, int y) { return capture.At(area.Left + x, area.Top + y); });
-}
 
 // The same character drawn by GDI itself in a face, for comparison.
 TInk ReferenceInk(const std::u16string& face, int pixels, const std::u16string& text) {

@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cipher  # noqa: E402
+import cyrepair  # noqa: E402
 import schema  # noqa: E402
 
 # measured in the sources; after de-duplication the tables hold slightly fewer
@@ -38,8 +39,36 @@ ENTRIES = [
     ("中国", "select szm, spell from kest_cd where word = '中国'", ["zg", "zhōng guó"]),
     ("一下 citation tone", "select spell from kest_cd where word = '一下'", ["yī xià"]),
     ("歇后语", "select end1 from kest_xhy where first1 = '阿斗当皇帝'", None),
+    # readings kTGHZ2013 leaves out that words use; the main reading stays first
+    ("裳 cháng", "select pinyin, pinyins from kest_hz where name = '裳' order by id", ["shang", "shang，cháng"]),
+    ("桔 jú", "select pinyin, pinyins from kest_hz where name = '桔' order by id", ["jié", "jié，jú"]),
+    ("迹 has no jī", "select pinyins from kest_hz where name = '迹'", ["jì"]),
+    # stroke codes of the stroke count: cnchar drops a stroke of 皙, rime's mainland section has one too many in 坰
+    ("皙 code", "select bhm, strokes from kest_hz where name = '皙'", ["1234331232511", "13"]),
+    ("坰 code", "select bhm, strokes from kest_hz where name = '坰'", ["12125251", "8"]),
+    # 组词, per reading, the common two-character words first
+    ("中 zhōng words", "select words like '中国，%' from kest_hz where name = '中' and pinyin = 'zhōng'", ["1"]),
+    ("行 háng words", "select words like '%银行%' and words not like '%进行%' from kest_hz "
+     "where name = '行' and pinyin = 'háng'", ["1"]),
     ("kest_sys", "select * from kest_sys", ["1", schema.SYS_ROW[1], schema.SYS_ROW[2]]),
 ]
+
+# idioms whose pinyin or characters the source had wrong, as they must read now
+IDIOMS = [
+    ("名胜古迹", "míng shèng gǔ jì"), ("惊心动魄", "jīng xīn dòng pò"), ("取而代之", "qǔ ér dài zhī"),
+    ("泣不成声", "qì bù chéng shēng"), ("风云变幻", "fēng yún biàn huàn"), ("进退两难", "jìn tuì liǎng nán"),
+    ("一帆风顺", "yī fān fēng shùn"), ("耳濡目染", "ěr rú mù rǎn"),
+    ("种瓜得瓜，种豆得豆", "zhòng guā dé guā，zhòng dòu dé dòu"), ("七病八倒", "qī bìng bā dǎo"),
+    ("宁为鸡口，无为牛后", "nìng wéi jī kǒu，wú wéi niú hòu"), ("严于律己", "yán yú lǜ jǐ"),
+    ("各色各样", "gè sè gè yàng"), ("弃之如敝屣", "qì zhī rú bì xǐ"), ("愚公移山", "yú gōng yí shān"),
+    # classical readings stay
+    ("被发左衽", "pī fà zuǒ rèn"), ("箪食壶浆", "dān sì hú jiāng"),
+]
+BAD_IDIOMS = ["七菜倒", "宁为鸡口，无为朋", "严于律已", "各色名样", "弃之如敝屐"]
+IDIOM_FIT = 0.99          # idiom rows whose every syllable is a reading of its character
+# stroke codes whose length is not the stroke count in any source, at most
+CODE_LENGTH_DIFFERS = {"all": 1460, "通用规范": 13}
+WORDS_LEVEL1 = 0.98       # 通用规范 level-1 characters whose main reading has words
 
 PLANS = [
     "select * from kest_en where en like 'goo%'",
@@ -125,6 +154,43 @@ def check(path):
                 fails.append("%s: no row (%s)" % (what, sql))
             elif want is not None and got[:len(want)] != want:
                 fails.append("%s: got %s, want %s" % (what, got, want))
+
+        for name, py in IDIOMS:
+            got = conn.execute("select count(*) from kest_cy where ChengYu = '%s' and PingYin = '%s'" % (name, py))
+            if got[0][0] != "1":
+                fails.append("idiom %s %s: %s rows" % (name, py, got[0][0]))
+        for name in BAD_IDIOMS:
+            got = conn.execute("select count(*) from kest_cy where ChengYu = '%s'" % name)
+            if got[0][0] != "0":
+                fails.append("idiom %s is still there" % name)
+        fit = {}
+        for name, py in conn.execute("select name, pinyin from kest_hz"):
+            fit.setdefault(name, set()).add(py)
+        rows = [{"ChengYu": n, "PingYin": p} for n, p in conn.execute("select ChengYu, PingYin from kest_cy")]
+        ok, n = cyrepair.fit_count(rows, fit)
+        notes.append("idiom rows whose every syllable is a reading of its character: %d of %d" % (ok, n))
+        if ok < n * IDIOM_FIT:
+            fails.append("only %d of %d idiom rows have syllables that are readings of their characters" % (ok, n))
+
+        differ = {k: int(one("select count(distinct name) from kest_hz where bhm <> '' and length(bhm) <> strokes"
+                             + extra)[0]) for k, extra in (("all", ""), ("通用规范", " and tgh > 0"))}
+        notes.append("stroke codes whose length is not the stroke count: %s" % differ)
+        for k, most in CODE_LENGTH_DIFFERS.items():
+            if differ[k] > most:
+                fails.append("%d stroke codes (%s) differ in length from the stroke count, at most %d expected"
+                             % (differ[k], k, most))
+        unmarked = conn.execute("select distinct name from kest_hz where bhm <> '' and length(bhm) <> strokes "
+                                "and bhmsrc not like '% (length differs)'")
+        if unmarked:
+            fails.append("stroke codes of another length not marked in bhmsrc: %s"
+                         % "".join(r[0] for r in unmarked[:40]))
+
+        main = conn.execute("select name, words from kest_hz where id in "
+                            "(select min(id) from kest_hz where tgh between 1 and 3500 group by name)")
+        with_words = sum(1 for r in main if r[1])
+        notes.append("通用规范 level 1: %d of %d main readings have words" % (with_words, len(main)))
+        if with_words < len(main) * WORDS_LEVEL1:
+            fails.append("only %d of %d level-1 characters have words" % (with_words, len(main)))
 
         for sql in PLANS:
             ok, plan = uses_index(conn, sql)

@@ -212,7 +212,8 @@ def load_cnchar(pkgs):
 # --- Unihan ----------------------------------------------------------------
 
 UNIHAN_FIELDS = {"kMandarin", "kTGHZ2013", "kDefinition", "kTotalStrokes", "kRSUnicode",
-                 "kTGH", "kTraditionalVariant", "kSimplifiedVariant", "kFrequency", "kHanyuPinlu"}
+                 "kTGH", "kTraditionalVariant", "kSimplifiedVariant", "kFrequency", "kHanyuPinlu",
+                 "kXHC1983", "kHanyuPinyin"}
 UNIHAN_FILES = ["Unihan_Readings.txt.bz2", "Unihan_IRGSources.txt.bz2", "Unihan_OtherMappings.txt.bz2",
                 "Unihan_Variants.txt.bz2", "Unihan_DictionaryLikeData.txt.bz2"]
 
@@ -269,7 +270,8 @@ def rs_radical(rs, radicals):
 
 
 def tghz_readings(val):
-    """kTGHZ2013 '212.080:le 223.010,223.020:liǎo' -> ['le', 'liǎo']"""
+    """kTGHZ2013 '212.080:le 223.010,223.020:liǎo' -> ['le', 'liǎo'];
+    kXHC1983 and kHanyuPinyin ('10028.100:zhōng,zhòng') have the same form."""
     out = []
     for item in val.split():
         if ":" not in item:
@@ -452,19 +454,129 @@ def _valid_reading(r):
     return bool(re.search(r"[aeiouü]", base)) or base in ("m", "n", "ng", "hm", "hng")
 
 
-def build_char_rows(cn, uh, radicals, taiwan, mainland, explain, derived=None, log=print, derived_parts=None,
-                    stroke_fixes=None, glyph_parts=None):
-    """Return (rows, stats).  Rows are dicts keyed by kest_hz column name."""
+LENGTH_DIFFERS = " (length differs)"
+
+
+def stroke_codes(ch, cn_order, taiwan, mainland):
+    """[(code, source)] in order of preference: cnchar, rime mainland, rime
+    Taiwan; [("", "")] when none has the character."""
+    out = [(c, s) for c, s in ((cn_order.get(ch), "cnchar"), (mainland.get(ch), "rime-mainland"),
+                               (taiwan.get(ch), "rime-taiwan")) if c]
+    return out or [("", "")]
+
+
+def pick_code(codes, strokes):
+    """The first code whose length is the stroke count (皙: cnchar drops the
+    撇 of 白, rime's Taiwan section has all 13), else the first."""
+    for code, src in codes:
+        if strokes is not None and len(code) == strokes:
+            return code, src
+    return codes[0]
+
+
+# 一 and 不 are listed with their own tones; the tones they take before
+# other syllables (kXHC1983 lists them) are no readings of their own
+_SANDHI = {"一": {"yí", "yì"}, "不": {"bú"}}
+
+
+def base_readings(ch, f, cn):
+    """The readings of the primary source, main reading first: kTGHZ2013 for
+    the 通用规范 characters (it fixes cnchar's errors: 斤 gōng), else cnchar,
+    else kMandarin."""
+    if "kTGHZ2013" in f:
+        readings = tghz_readings(f["kTGHZ2013"])
+    elif ch in cn["spell"]:
+        readings = list(cn["spell"][ch])
+    else:
+        readings = f.get("kMandarin", "").split()
+    return main_reading_first([r for r in readings if _valid_reading(r)], f)
+
+
+def listed_readings(ch, f, cn, xhc=True):
+    """Every reading a source lists for the character: kTGHZ2013, kXHC1983
+    (现代汉语词典 1983; xhc=False leaves it out: it still has the readings
+    the 1985 审音表 gave up, 迹 jī), kHanyuPinyin (汉语大字典), kMandarin (the
+    mainland value), kHanyuPinlu (full tones) and cnchar."""
+    out = set()
+    for field in ("kTGHZ2013", "kXHC1983", "kHanyuPinyin"):
+        if field == "kXHC1983" and not xhc:
+            continue
+        if f.get(field):
+            try:
+                out.update(tghz_readings(f[field]))
+            except DataError:
+                pass
+    out.update(f.get("kMandarin", "").split()[:1])
+    for item in f.get("kHanyuPinlu", "").split():
+        m = re.fullmatch(r"(.+)\((\d+)\)", item)
+        if m and split_marked(m.group(1))[1] != 5:
+            out.add(m.group(1))
+    out.update(cn["spell"].get(ch, ()))
+    out = {r for r in out if _valid_reading(r)} - _SANDHI.get(ch, set())
+    if "kTGHZ2013" in f:
+        # a customary reading the 通用规范 list gives another tone (迹 jī -> jì,
+        # after the 1985 审音表) is given up, whoever still lists it
+        tg = tghz_readings(f["kTGHZ2013"])
+        old = f.get("kMandarin", "").split()[:1]
+        if old and old[0] not in tg and any(split_marked(t)[0] == split_marked(old[0])[0] for t in tg):
+            out.discard(old[0])
+    return out
+
+
+def reading_usage(pairs, into=None):
+    """{char: readings it takes} from (word, syllables) pairs whose syllables
+    are as many as the characters."""
+    out = {} if into is None else into
+    for word, syl in pairs:
+        if len(word) == len(syl):
+            for c, y in zip(word, syl):
+                out.setdefault(c, set()).add(y)
+    return out
+
+
+def char_readings(cn, uh, used=None):
+    """{char: readings, main first} for every character with a reading.
+
+    The primary source's readings (base_readings), then the readings other
+    sources list that words or idioms use (used: {char: readings}, from
+    reading_usage): kTGHZ2013 leaves out 裳 cháng (霓裳) and 桔 jú (桔子) and
+    cnchar's errors are used by nothing.  Returns (readings, {char: added})."""
+    used = used or {}
     chars = set(cn["spell"])
     for ch, f in uh.items():
         if "kMandarin" in f or "kTGHZ2013" in f:
             chars.add(ch)
+    out, added = {}, {}
+    for ch in chars:
+        f = uh.get(ch, {})
+        base = base_readings(ch, f, cn)
+        if not base:
+            continue
+        extra = [r for r in listed_readings(ch, f, cn) & used.get(ch, set()) if r not in base]
+        if extra:
+            extra = main_reading_first(sorted(extra), f)
+            added[ch] = extra
+        out[ch] = base + extra
+    return out, added
+
+
+def build_char_rows(cn, uh, radicals, taiwan, mainland, explain, derived=None, log=print, derived_parts=None,
+                    stroke_fixes=None, glyph_parts=None, readings=None):
+    """Return (rows, stats).  Rows are dicts keyed by kest_hz column name
+    (the 组词 column, words, is filled later from the word table).
+    readings: {char: readings, main first} (char_readings)."""
+    if readings is None:
+        readings, _ = char_readings(cn, uh)
     stats = {"missing_reading": 0, "radical_from_unihan": 0, "empty_cnchar_radical": [],
-             "tghz_vs_cnchar_differ": [], "strokes_vs_code": {}}
+             "tghz_vs_cnchar_differ": [], "strokes_vs_code": {}, "code_by_length": 0, "length_differs": 0}
     derived = derived or {}
     derived_parts = derived_parts or {}
     glyph_parts = glyph_parts or {}
     stroke_fixes = stroke_fixes or {}
+    chars = set(cn["spell"])
+    for ch, f in uh.items():
+        if "kMandarin" in f or "kTGHZ2013" in f:
+            chars.add(ch)
 
     def order_key(ch):
         f = uh.get(ch, {})
@@ -480,16 +592,11 @@ def build_char_rows(cn, uh, radicals, taiwan, mainland, explain, derived=None, l
     for ch in sorted(chars, key=order_key):
         f = uh.get(ch, {})
         if "kTGHZ2013" in f:
-            readings = tghz_readings(f["kTGHZ2013"])
             cnr = cn["spell"].get(ch)
-            if cnr and set(cnr) != set(readings):
+            if cnr and set(cnr) != set(tghz_readings(f["kTGHZ2013"])):
                 stats["tghz_vs_cnchar_differ"].append(ch)
-        elif ch in cn["spell"]:
-            readings = list(cn["spell"][ch])
-        else:
-            readings = f.get("kMandarin", "").split()
-        readings = main_reading_first([r for r in readings if _valid_reading(r)], f)
-        if not readings:
+        chr_readings = readings.get(ch, [])
+        if not chr_readings:
             stats["missing_reading"] += 1
             continue
         m = re.match(r"2013:(\d+)", f.get("kTGH", ""))
@@ -507,36 +614,38 @@ def build_char_rows(cn, uh, radicals, taiwan, mainland, explain, derived=None, l
             if part:
                 stats["radical_from_unihan"] += 1
 
-        if ch in cn["order"]:
-            bhm, bsrc = cn["order"][ch], "cnchar"
-        else:
-            bhm, bsrc = rime_code(ch, taiwan, mainland)
-            if not bhm and ch in derived:
-                bhm, bsrc = derived[ch], "derived"
-            elif not bhm and ch in derived_parts:
-                bhm, bsrc = derived_parts[ch], "derived-parts"
-            elif not bhm and ch in glyph_parts:
-                bhm, bsrc = glyph_parts[ch], "glyph-parts"
         strokes, ssrc = _first_int(f.get("kTotalStrokes")), "unihan"
         if ch in stroke_fixes:
             strokes, ssrc = stroke_fixes[ch], "corrected"
         elif strokes is None:
             strokes, ssrc = cn["counts"].get(ch), "cnchar"
         ssrc = ssrc if strokes is not None else ""
+        codes = stroke_codes(ch, cn["order"], taiwan, mainland)
+        bhm, bsrc = pick_code(codes, strokes)
+        if bhm and bsrc != codes[0][1]:
+            stats["code_by_length"] += 1
+        if not bhm and ch in derived:
+            bhm, bsrc = derived[ch], "derived"
+        elif not bhm and ch in derived_parts:
+            bhm, bsrc = derived_parts[ch], "derived-parts"
+        elif not bhm and ch in glyph_parts:
+            bhm, bsrc = glyph_parts[ch], "glyph-parts"
         if bhm and strokes is not None and len(bhm) != strokes:
             stats["strokes_vs_code"][bsrc] = stats["strokes_vs_code"].get(bsrc, 0) + 1
+            stats["length_differs"] += 1
+            bsrc += LENGTH_DIFFERS
 
         trad = cn["trad"].get(ch) or "".join(
             chr(int(v[2:], 16)) for v in f.get("kTraditionalVariant", "").split() if v.startswith("U+"))
         trad = trad or ch
-        all_py = "，".join(readings)
-        for r in readings:
+        all_py = "，".join(chr_readings)
+        for r in chr_readings:
             rows.append({
                 "name": ch, "pinyin": r, "pinyins": all_py, "pycode": toneless_ascii(r),
                 "part": part, "strokes": strokes, "bhm": bhm, "structure": structure,
                 "trad": trad, "explain": explain.get(ch, ""), "english": f.get("kDefinition", ""),
                 "tone": split_marked(r)[1], "level": level, "tgh": tgh,
-                "ucode": "U+%04X" % ord(ch), "zhuyin": cn["zhuyin"].get(ch, "") if len(readings) == 1 else "",
+                "ucode": "U+%04X" % ord(ch), "zhuyin": cn["zhuyin"].get(ch, "") if len(chr_readings) == 1 else "",
                 "bhmsrc": bsrc, "strokesrc": ssrc,
             })
     return rows, stats

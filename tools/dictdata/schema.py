@@ -15,12 +15,12 @@ T, I = "TEXT COLLATE NOCASE NOT NULL DEFAULT ''", "INTEGER"
 
 TABLES = {
     "kest_hz": [
-        ("id", "INTEGER PRIMARY KEY"), ("name", T), ("pinyin", T), ("pinyins", T), ("pycode", T),
+        ("id", "INTEGER PRIMARY KEY"), ("name", T), ("pinyin", T), ("pinyins", T), ("words", T),
         ("part", T), ("strokes", I), ("bhm", T), ("structure", T), ("trad", T), ("explain", T),
         ("english", T),
-        # beyond the template's eleven
+        # beyond the template's eleven; the searches name pycode, the page does not show it
         ("tone", I), ("level", I), ("tgh", I), ("ucode", T), ("zhuyin", T), ("bhmsrc", T),
-        ("strokesrc", T),
+        ("strokesrc", T), ("pycode", T),
     ],
     "kest_cd": [
         ("ID", "INTEGER PRIMARY KEY AUTOINCREMENT"), ("word", T), ("szm", T), ("content", T),
@@ -73,10 +73,12 @@ def create(conn):
 
 def insert(conn, table, rows):
     """Insert dict rows; missing text columns become '', missing integers NULL.
-    IDs are assigned 1, 2, … in row order."""
+    IDs are assigned 1, 2, … in row order, unless the rows carry their own
+    (then every row must: a table's identifiers are its outside links)."""
     cols = columns(table)
     kinds = dict(TABLES[table])
-    body = cols[1:]
+    own_ids = bool(rows) and cols[0] in rows[0]
+    body = cols if own_ids else cols[1:]
 
     def val(r, c):
         v = r.get(c)

@@ -268,3 +268,90 @@ def build_word_rows(cedict, explanations, pro, poly, char_reading=None, log=prin
     rows.sort(key=lambda r: -r["freq"])
     stats["rows"] = len(rows)
     return rows, stats
+
+
+# --- 组词: words on the character pages -----------------------------------------
+
+_REFERENCE_GLOSS = re.compile(r"^(\((old|archaic|literary|dialect|Tw)\) )?"
+                              r"((old |archaic |unofficial |erhua )?variant of|"
+                              r"see |see also |used in |surname |(old )?name of |abbr\. for )")
+_HAN_WORD = re.compile(r"^[\u3400-\u4dbf\u4e00-\u9fff\U00020000-\U0002ffff]{2,4}$")
+
+
+_MARKED_GLOSS = re.compile(r"\((vulgar|slang|Internet slang|offensive|derog\.|taboo[^)]*)\)|^\(onom\.\)")
+
+
+def name_like(cedict):
+    """Words CC-CEDICT gives only as proper names (every reading capitalised:
+    孙中山 Sun1 Zhong1 shan1), only as pointers to other entries (城中 "see
+    城中區") or only as slang or vulgar (娘的), which make poor examples of a
+    character's use."""
+    proper, other = set(), set()
+    for _, simp, py, glosses in cedict:
+        if py[:1].isupper() or all(_REFERENCE_GLOSS.match(g) or _MARKED_GLOSS.search(g) for g in glosses):
+            proper.add(simp)
+        else:
+            other.add(simp)
+    return proper - other
+
+
+def char_words(rows, readings, avoid=(), pro=None, limit=12, common=1e-8, counted=1e-11, few=3):
+    """{(char, reading): "word，word…"}: for each reading of a character the
+    words of 2-4 characters that read it so, at most `limit`: first the words
+    in use (a pinyin-pro frequency >= counted), two-character words first,
+    each group most frequent first; then the other words of CC-CEDICT; the
+    rest (cnchar-data's words of the old literature, 自了; those of three
+    characters not at all) only where that gives fewer than `few`, idioms
+    first.
+
+    rows: kest_cd rows (word, spell, freq, pysrc); readings: {char:
+    readings}.  Words of `avoid` (name_like) count only when they are common
+    (freq >= common: 中国 yes, 孙中山 no).  A neutral syllable counts for the
+    full reading with its letters (东西 dōng xi for 西 xī).  A word with
+    several readings counts only for the one pinyin-pro gives (pro: {word:
+    (pinyin, freq)}), as the frequency is that reading's: 所长 for 长 zhǎng,
+    not cháng."""
+    from pinyin import split_marked
+    pro = pro or {}
+    spells = {}
+    for r in rows:
+        spells.setdefault(r["word"], set()).add(r["spell"])
+    got = {}
+    seen = set()
+    for n, r in enumerate(rows):
+        w = r["word"]
+        if not _HAN_WORD.match(w) or (w in avoid and r["freq"] < common):
+            continue
+        if len(spells[w]) > 1 and w in pro and pro[w][0] in spells[w] and r["spell"] != pro[w][0]:
+            continue
+        syl = r["spell"].split()
+        if len(syl) != len(w):
+            continue
+        if r["freq"] >= counted:
+            rank = (0, len(w) != 2, -r["freq"], n)
+        elif r["pysrc"] == "cedict":
+            rank = (1, len(w) != 2, -r["freq"], n)
+        elif len(w) != 3:   # three characters there: mostly names (陈云裳)
+            rank = (2, len(w) != 4, -r["freq"], n)
+        else:
+            continue
+        for c, y in zip(w, syl):
+            rds = readings.get(c)
+            if not rds:
+                continue
+            if y not in rds:
+                base, tone = split_marked(y)
+                y = next((x for x in rds if tone == 5 and split_marked(x)[0] == base), None)
+                if y is None:
+                    continue
+            if (c, y, w) in seen:
+                continue
+            seen.add((c, y, w))
+            got.setdefault((c, y), []).append(rank + (w,))
+    out = {}
+    for k, v in got.items():
+        v.sort()
+        firm = [x for x in v if x[0] < 2]
+        pick = firm[:limit] if len(firm) >= few else v[:limit]
+        out[k] = "，".join(x[-1] for x in pick)
+    return out

@@ -12,7 +12,7 @@ PREFIX_STAMP_VERSION=7
 BUILD_PACKAGES=(wine64 wine64-tools libwine-dev g++ cmake ninja-build pkg-config
   googletest libgtest-dev libsqlcipher-dev libjpeg62-turbo-dev libpng-dev liblitehtml-dev
   fonts-wqy-zenhei fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core fonts-wine locales python3
-  librsvg2-bin python3-pil clang-14 libclang-rt-14-dev)
+  librsvg2-bin python3-pil python3-fonttools clang-14 libclang-rt-14-dev)
 SCREEN_PACKAGES=(xvfb imagemagick xauth x11-apps)
 # The database builder fetches its pinned sources with npm and apt-get.
 ensure_data_tools() {

@@ -2,8 +2,9 @@
 // HTML code (the same style sheet, fonts and pictures), lays the page out WIDTH pixels wide
 // and writes all of it, top to bottom, as a PNG.  Any file is taken as HTML, whatever its
 // extension (the detail templates are img\*.txt in GBK), with "{$path}" standing for the
-// program's folder: the one above img\ for a template there, else the file's own.  A folder
-// shows as its listing.  Paths are Windows paths (the ./render-html script converts them).
+// program's folder: the one above img\ for a template there, else the file's own.  As the
+// program does at start, the fonts in that folder's img\ (*.ttf) are added for this process
+// only, so pages can use the fonts that ship with them.  A folder shows as its listing.  Paths are Windows paths (the ./render-html script converts them).
 // Exit status: 0 written, 1 the page or the picture failed, 2 bad arguments; what went wrong
 // on standard output.
 #include <windows.h>
@@ -66,6 +67,20 @@ std::u16string ProgramFolder(const std::u16string& file) {
   return folder;
 }
 
+// The program adds its img\*.ttf privately at start; pages name those faces.
+void AddPrivateFonts(const std::u16string& folder) {
+  WIN32_FIND_DATAW found{};
+  std::u16string pattern = folder + u"img\\*.ttf";
+  HANDLE search = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::u16string file = folder + u"img\\" + reinterpret_cast<const char16_t*>(found.cFileName);
+    if (AddFontResourceExW(reinterpret_cast<LPCWSTR>(file.c_str()), FR_PRIVATE, nullptr) == 0)
+      Fail(u"the font " + file + u" could not be added");
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 int main() {
@@ -86,6 +101,7 @@ int main() {
     return 2;
   }
 
+  if (!DirectoryExists(input)) AddPrivateFonts(ProgramFolder(input));
   new TApplication(nullptr);
   bool failed = false;
   Application->OnException = [&](TObject*, const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/core/ByteOrder.h"
 #include "framework/core/Stream.h"
 #include "framework/core/Unicode.h"
 #include "skin/data/SkinData.h"
@@ -53,10 +54,10 @@ bool DumpPackageObjects(const std::vector<uint8_t>& package, std::string& out, s
   TSkinReader::TMessageHandler old =
       TSkinReader::SetMessageHandler([&message](const std::u16string& text) { message = text; });
   TOwned<TMemoryStream> stream(new TMemoryStream);
-  const uint32_t length = static_cast<uint32_t>(package.size());
-  const uint8_t header[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), uint8_t(length >> 24)};
-  stream->WriteBuffer(header, 4);
-  if (!package.empty()) stream->WriteBuffer(package.data(), static_cast<int64_t>(package.size()));
+  std::vector<uint8_t> stored;
+  AppendLE32(stored, static_cast<uint32_t>(package.size()));
+  stored.insert(stored.end(), package.begin(), package.end());
+  stream->Assign(std::move(stored));
   stream->SetPosition(0);
   TOwned<TSkinData> data(new TSkinData(nullptr));
   data->ReadSkinStream(*stream);

@@ -225,3 +225,36 @@ TEST(SkinBitmapsTest, PixelMaps) {
 }
 
 }  // namespace
+
+#include "framework/controls/Panel.h"
+#include "framework/forms/CustomForm.h"
+
+namespace {
+
+TEST(SkinBitmapsTest, ParentBackgroundIsWhatTheParentPaintsUnderTheControl) {
+  TOwned<TForm> form(new TForm(nullptr));
+  form->SetBounds(0, 0, 200, 150);
+  auto* parent = new TPanel(form.get());
+  parent->SetBounds(10, 10, 120, 80);
+  // Its raised bevel at its own (0, 0) shows where a DC without the offset would look.
+  parent->SetBevelOuter(TBevelCut::bvRaised);
+  parent->SetColor(0x0000FF);
+  parent->SetParent(form.get());
+  auto* child = new TPanel(form.get());
+  child->SetBounds(15, 20, 30, 20);
+  child->SetParent(parent);
+  TOwned<TBitmap> out = Canvas(30, 20, 0x00AA00);
+  HDC dc = out->Canvas()->Handle();
+  PaintParentBackground(child, dc);
+  EXPECT_EQ(PixelOf(*out, 0, 0), 0x0000FFu);
+  EXPECT_EQ(PixelOf(*out, 29, 19), 0x0000FFu);
+  POINT origin;
+  GetViewportOrgEx(dc, &origin);
+  EXPECT_EQ(origin.x, 0) << "the DC's state comes back";
+  PaintParentBackground(parent, nullptr);  // no harm without a DC's content to show
+  auto* orphan = new TPanel(form.get());
+  PaintParentBackground(orphan, dc);  // no parent: nothing
+  EXPECT_EQ(PixelOf(*out, 5, 5), 0x0000FFu);
+}
+
+}  // namespace

@@ -101,7 +101,13 @@ TEST_F(SkinDataTest, PublishedValuesAfterConstruction) {
   EXPECT_EQ(GetStrProp(d.get(), u"SkinStore"), u"(none)");
   EXPECT_TRUE(d->NoSkinLoaded());
   EXPECT_TRUE(d->Buttons && d->BorderLeft && d->BorderRight && d->BorderTop && d->BorderBottom && d->Title);
-  EXPECT_EQ(d->MenuGlyphs()->Count(), 4) << "VELOURMENU: restore, maximise, minimise, close";
+  ASSERT_EQ(d->MenuGlyphs()->Count(), 4) << "VELOURMENU: restore, maximise, minimise, close";
+  TOwned<TBitmap> glyph(new TBitmap);
+  glyph->Canvas()->Brush()->SetColor(0x00FF00);
+  d->MenuGlyphs()->GetBitmap(3, *glyph);
+  EXPECT_EQ(glyph->PixelAt(7, 7).R, 0) << "the cross of the close glyph";
+  EXPECT_EQ(glyph->PixelAt(7, 7).G, 0);
+  EXPECT_EQ(glyph->PixelAt(1, 1).G, 255) << "white is the mask: the background shows";
   EXPECT_TRUE(d->FramePaint);
   EXPECT_EQ(d->HintCount, 0);
 }
@@ -290,6 +296,11 @@ TEST_F(SkinDataTest, SkinFileReplacesTheSkinOnlyWhenItReads) {
   // And back to a real file.
   d->SetSkinFile(dark);
   EXPECT_FALSE(d->NoSkinLoaded());
+  // Read with the form, the name is only stored: the stored package is the skin.
+  TOwned<TSkinData> stored = Loaded(StoredValue(grey), true, [&](TSkinData& s) { s.SetSkinFile(dark); });
+  EXPECT_EQ(stored->SkinFile(), dark);
+  EXPECT_EQ(stored->Colours[scButtonFace], 0xD3D3D3);
+  EXPECT_TRUE(stored->Active());
 }
 
 TEST_F(SkinDataTest, CanSkinForm) {

@@ -48,10 +48,23 @@ class StoreTest(unittest.TestCase):
             "pyjm", "jyc", "fyc", "dmm", "yf", "rw", "yw", "ew", "xy", "gs", "cy", "nd", "jg", "cx", "sici"])
         self.assertEqual(self.cols("kest_en")[:3], ["ID", "en", "zh"])
         self.assertEqual(self.cols("kest_xhy"), ["ID", "first1", "end1"])
+        # positions 1-11 fill the character page; pycode is searched by name only
         hz = self.cols("kest_hz")
-        self.assertEqual(hz[0], "id")
-        for c in ("name", "pycode", "part", "strokes", "bhm"):
-            self.assertIn(c, hz[:12])
+        self.assertEqual(hz[:12], ["id", "name", "pinyin", "pinyins", "words", "part", "strokes", "bhm",
+                                   "structure", "trad", "explain", "english"])
+        self.assertEqual(hz[-1], "pycode")
+
+    def test_rows_that_carry_their_identifiers_keep_them_gaps_included(self):
+        # A repaired idiom merged into another leaves a gap: the later ones keep their links.
+        path = os.path.join(self.tmp, "ids.db")
+        schema.write_plain(path, {"kest_cy": [{"cyid": 1, "ChengYu": "甲"}, {"cyid": 3, "ChengYu": "丙"},
+                                              {"cyid": 4, "ChengYu": "丁"}]})
+        conn = sqlite3.connect(path)
+        try:
+            self.assertEqual(conn.execute("SELECT cyid, ChengYu FROM kest_cy ORDER BY cyid").fetchall(),
+                             [(1, "甲"), (3, "丙"), (4, "丁")])
+        finally:
+            conn.close()
 
     def test_types_and_defaults(self):
         info = {r[1]: r[2] for r in self.conn.execute("PRAGMA table_info(kest_cy)")}
