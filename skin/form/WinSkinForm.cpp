@@ -156,6 +156,8 @@ void TWinSkinForm::HookWindow(TSkinData* data) {
 }
 
 void TWinSkinForm::DropCaptionButtons() {
+  // The skin's images may be about to go, and the slices with them.
+  ForgetBorderSlices();
   hot_.Reset();
   for (TWinSysButton* b : captionButtons_) b->Free();
   captionButtons_.clear();
@@ -164,6 +166,7 @@ void TWinSkinForm::DropCaptionButtons() {
 void TWinSkinForm::LoadFrameMetrics() {
   TSkinData* data = SkinData();
   if (data == nullptr || data->NoSkinLoaded()) return;
+  ForgetBorderSlices();
   if (borderKind_ == TBorderKind::bkNoCaption) {
     frameLeft_ = frameTop_ = frameRight_ = frameBottom_ = menuHeight_ = 0;
   } else {

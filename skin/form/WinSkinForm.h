@@ -20,6 +20,7 @@
 #include "framework/forms/Timer.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Font.h"
+#include "framework/graphics/GdiHandle.h"
 #include "framework/menus/PopupMenu.h"
 #include "skin/data/SkinManage.h"
 #include "skin/form/NCObject.h"
@@ -161,6 +162,7 @@ class TWinSkinForm : public TFormSkinnerBase {
   void PaintTitle(HDC dc, bool minimised);
   void PaintCaptionText(TCanvas& canvas, const TRect& title);
   HRGN BorderRegion(int index, const TRect& piece, int dx, int dy);
+  void ForgetBorderSlices();
 
   // Non-client mouse and commands (WinSkinFormButtons.cpp).
   void NCMouseMove(TMessage& m);
@@ -214,6 +216,17 @@ class TWinSkinForm : public TFormSkinnerBase {
   int rightButtonsWidth_ = 0;
   TOwned<TBitmap> titleBitmap_;
   TOwned<TBitmap> titleBackground_;
+  // The last slice drawn of each border (1 left .. 4 bottom): most paints are of the
+  // same size and state as the one before.
+  struct TBorderSlice {
+    const void* Border = nullptr;
+    int Width = 0, Height = 0, Frame = 0;
+    TOwned<TBitmap> Bitmap;
+  };
+  TBorderSlice borderSlices_[5];
+  // The application's icon at the small size, and the icon it was copied from.
+  HICON appIconSource_ = nullptr;
+  TIconHandle appIconCopy_;
   TOwned<TBitmap> iconBitmap_;
   int iconSize_ = 16;
   HMENU sysMenu_ = nullptr;

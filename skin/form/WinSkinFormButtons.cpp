@@ -136,7 +136,7 @@ void TWinSkinForm::DrawButtons(TCanvas& canvas) {
       continue;
     }
     const int frame = b->Frames() < 4 || (active_ && button->Enabled) ? 1 : kCaptionFrameInactive;
-    DrawFrameStretched(canvas.Handle(), button->Rect, b->Image.get(), true, b->Frames(), frame);
+    button->DrawFrame(canvas.Handle(), frame);
   }
 }
 
@@ -175,12 +175,16 @@ void TWinSkinForm::DrawIcon(HDC dc, const TRect& rect) {
     icon = reinterpret_cast<HICON>(SendMessageW(app, WM_GETICON, ICON_SMALL, 0));
     if (icon == nullptr) icon = reinterpret_cast<HICON>(SendMessageW(app, WM_GETICON, ICON_BIG, 0));
   }
-  if (icon != nullptr) {
-    if (auto copy = static_cast<HICON>(CopyImage(icon, IMAGE_ICON, iconSize_, iconSize_, LR_COPYFROMRESOURCE))) {
-      DrawIconEx(dc, rect.Left, rect.Top, copy, iconSize_, iconSize_, 0, nullptr, DI_NORMAL);
-      DestroyIcon(copy);
-      return;
-    }
+  // The copy at the small size is made once for each icon the application shows.
+  if (icon != appIconSource_) {
+    appIconSource_ = icon;
+    appIconCopy_.Reset(icon != nullptr
+                           ? static_cast<HICON>(CopyImage(icon, IMAGE_ICON, iconSize_, iconSize_, LR_COPYFROMRESOURCE))
+                           : nullptr);
+  }
+  if (appIconCopy_) {
+    DrawIconEx(dc, rect.Left, rect.Top, appIconCopy_.Get(), iconSize_, iconSize_, 0, nullptr, DI_NORMAL);
+    return;
   }
   if (iconBitmap_ && !iconBitmap_->Empty())
     DrawTransparent(dc, TRect::Bounds(rect.Left, rect.Top, iconBitmap_->Width(), iconBitmap_->Height()),

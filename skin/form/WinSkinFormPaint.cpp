@@ -80,12 +80,24 @@ void TWinSkinForm::DrawBorder(int index, const TRect& rect, HDC dc) {
   TDataSkinBorder* border = Border(*data, index);
   if (!HasImage(border)) return;
   const int frame = active_ || border->Frames() == 1 ? 1 : 2;
-  const TSkinMargins margins{border->LeftWidth, border->TopHeight, border->RightWidth, border->BottomHeight};
-  const bool vertical = index == 3 || index == 4;
-  TOwned<TBitmap> slice(
-      NineSliceBitmap(rect, border->Image.get(), margins, vertical, border->Tile != 1, border->Frames(), frame));
-  if (slice)
-    BitBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), slice->Canvas()->Handle(), 0, 0, SRCCOPY);
+  TBorderSlice& slice = borderSlices_[index];
+  if (!slice.Bitmap || slice.Border != border || slice.Width != rect.Width() || slice.Height != rect.Height() ||
+      slice.Frame != frame) {
+    const TSkinMargins margins{border->LeftWidth, border->TopHeight, border->RightWidth, border->BottomHeight};
+    const bool vertical = index == 3 || index == 4;
+    slice.Bitmap.reset(
+        NineSliceBitmap(rect, border->Image.get(), margins, vertical, border->Tile != 1, border->Frames(), frame));
+    slice.Border = border;
+    slice.Width = rect.Width();
+    slice.Height = rect.Height();
+    slice.Frame = frame;
+  }
+  if (slice.Bitmap)
+    BitBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), slice.Bitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TWinSkinForm::ForgetBorderSlices() {
+  for (TBorderSlice& slice : borderSlices_) slice = TBorderSlice();
 }
 
 void TWinSkinForm::PaintTitle(HDC dc, bool minimised) {
@@ -111,7 +123,8 @@ void TWinSkinForm::PaintTitle(HDC dc, bool minimised) {
   PaintCaptionText(canvas, title);
   // What a caption button that is no longer hot or pressed is drawn over.
   if (!titleBackground_) titleBackground_.reset(new TBitmap);
-  titleBackground_->Assign(titleBitmap_.get());
+  titleBackground_->SetSize(W, height);
+  BitBlt(titleBackground_->Canvas()->Handle(), 0, 0, W, height, canvas.Handle(), 0, 0, SRCCOPY);
   LayoutButtons();
   DrawButtons(canvas);
   BitBlt(dc, 0, 0, W, height, canvas.Handle(), 0, 0, SRCCOPY);

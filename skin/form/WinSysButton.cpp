@@ -25,10 +25,23 @@ void TWinSysButton::Paint() {
     if (b->Action == 3 || b->Action == 11) {
       Form->DrawIcon(dc, Rect);
     } else {
-      DrawFrameStretched(dc, Rect, b->Image.get(), true, b->Frames(), FrameIndex());
+      DrawFrame(dc, FrameIndex());
     }
   } catch (const std::exception&) {
     // Painting errors leave the button as it was.
   }
   ReleaseDC(Form->Handle(), dc);
+}
+
+void TWinSysButton::DrawFrame(HDC dc, int frame) {
+  TDataSkinSysButton* b = SkinButton.Get();
+  if (b == nullptr || b->Image == nullptr || b->Image->Empty() || Rect.IsEmpty()) return;
+  frame = frame < 1 ? 1 : frame > kCaptionFrameInactive ? kCaptionFrameInactive : frame;
+  TOwned<TBitmap>& cached = frames_[frame];
+  if (!cached || cached->Width() != Rect.Width() || cached->Height() != Rect.Height()) {
+    cached.reset(new TBitmap(Rect.Width(), Rect.Height()));
+    DrawFrameStretched(cached->Canvas()->Handle(), TRect(0, 0, Rect.Width(), Rect.Height()), b->Image.get(), false,
+                       b->Frames(), frame);
+  }
+  DrawTransparent(dc, Rect, cached.get(), kSkinTransparent);
 }

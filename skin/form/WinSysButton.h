@@ -1,6 +1,8 @@
 #pragma once
 // TWinSysButton: one caption button of a skinned frame, made from a button section
 // of the skin.
+#include <windows.h>
+
 #include "skin/data/DataSkinObject.h"
 #include "skin/form/NCObject.h"
 
@@ -15,7 +17,13 @@ class TWinSysButton : public TNCObject {
   void Paint() override;
   // The frame the state and the button's switches call for.
   int FrameIndex() const;
+  // Draws a frame of the image stretched into Rect, magenta transparent.
+  void DrawFrame(HDC dc, int frame);
 
   // Cleared when the skin the button came from is replaced.
   TWeakRef<TDataSkinSysButton> SkinButton;
+
+ private:
+  // Each frame as last stretched: the buttons are drawn at every frame paint.
+  TOwned<TBitmap> frames_[kCaptionFrameInactive + 1];
 };
