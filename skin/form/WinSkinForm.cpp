@@ -368,11 +368,14 @@ bool TWinSkinForm::Stage2(TMessage& m) {
       return true;
     case WM_SETICON:
     case WM_SETTEXT:
-      // The platform's own handling draws its caption straight into the frame.
+      // The platform's own handling draws its caption straight into the frame (a form's
+      // handler has the frame repainted already).
       m.Result = CallDefault(m.Msg, m.WParam, m.LParam);
       if (!alive) return true;
       if (m.Msg == WM_SETICON) LoadIcon();
-      if (state_ == TFormSkinState::Active && IsWindowVisible(Handle())) PaintFrame(nullptr);
+      if ((m.Msg == WM_SETICON || form_.Get() == nullptr) && state_ == TFormSkinState::Active &&
+          IsWindowVisible(Handle()))
+        PaintFrame(nullptr);
       return true;
     default:
       return false;
