@@ -63,6 +63,20 @@ void CALLBACK ShootBox(HWND, UINT, UINT_PTR id, DWORD) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
+// A plain grey desktop behind the windows, so that their cut corners show against it.
+void ShowBackdrop() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(RGB(0x6F, 0x7A, 0x77));
+  wc.lpszClassName = u"QhBackdrop";
+  RegisterClassW(&wc);
+  HWND backdrop = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, u"", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
+  SetWindowPos(backdrop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(backdrop);
+}
+
 }  // namespace
 
 int main() {
@@ -77,6 +91,7 @@ int main() {
   new TApplication(nullptr);
   Application->Initialize();
   Application->SetTitle(u"青禾词典");
+  ShowBackdrop();
   Application->CreateForm(Form1);
   Form1->Show();
   if (!Pump([] { return Skinned(Form1->Handle()); }, 10000)) {

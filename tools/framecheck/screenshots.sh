@@ -25,8 +25,6 @@ Xvfb ":$N" -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
 XVFB=$!
 trap 'kill "$XVFB" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
-# A grey desktop, so that the windows' cut corners show against it.
-DISPLAY=":$N" xsetroot -solid '#6f7a77' 2>/dev/null || true
 
 wine_env screen
 # Relative to the program's folder: skins\dark.skn.
