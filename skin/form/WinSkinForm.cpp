@@ -762,12 +762,10 @@ void TWinSkinForm::Unskin() {
     ReleaseUnframed();
     return;
   }
-  FreeAndNil(sysMenuPopup_);
-  timer_->SetEnabled(false);
-  if (!Subclassed()) return;
+  const bool subclassed = Subclassed();
+  ReleaseProcedures();
+  if (!subclassed) return;
   const HWND h = Handle();
-  RestoreFormHandler();
-  RestoreWindowProc();
   TCustomForm* form = form_.Get();
   if (form != nullptr && state_ != TFormSkinState::Destroying) form->SetColor(savedColor_);
   SetSysMenuStyle(false);
@@ -793,6 +791,10 @@ void TWinSkinForm::ReleaseWindow() {
     ReleaseUnframed();
     return;
   }
+  ReleaseProcedures();
+}
+
+void TWinSkinForm::ReleaseProcedures() {
   FreeAndNil(sysMenuPopup_);
   timer_->SetEnabled(false);
   RestoreFormHandler();

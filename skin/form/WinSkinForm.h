@@ -153,6 +153,9 @@ class TWinSkinForm : public TFormSkinnerBase {
   void CtlColor(TMessage& m);
   // WM_NCDESTROY: the procedures go back; colours, size and shape go with the window.
   void ReleaseWindow();
+  // The skinned system menu, the hover timer and both procedures: what Unskin and
+  // ReleaseWindow begin with.
+  void ReleaseProcedures();
   void ReleaseUnframed();
   void RemoveClientSubclass();
   void RestoreFormHandler();

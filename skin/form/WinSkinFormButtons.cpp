@@ -340,24 +340,20 @@ void TWinSkinForm::DoButtonAction(TWinSysButton* button, int x, int y) {
       }
       return;
     }
-    case 1:
-    case 22:
+    case 1: case 22:
+    case 2: case 23: {
       if (!button->Enabled) return;
-      if (showState_ == TShowState::ssMaximized) {
+      // Each button restores a window that is already in its state.
+      const bool maximise = action == 1 || action == 22;
+      if (showState_ == (maximise ? TShowState::ssMaximized : TShowState::ssMinimized)) {
         Restore();
-      } else {
+      } else if (maximise) {
         Maximize();
-      }
-      return;
-    case 2:
-    case 23:
-      if (!button->Enabled) return;
-      if (showState_ == TShowState::ssMinimized) {
-        Restore();
       } else {
         Minimize();
       }
       return;
+    }
     case 3:
     case 11:
     case 12:

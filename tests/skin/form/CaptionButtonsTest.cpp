@@ -53,6 +53,15 @@ class CaptionButtonsTest : public FormSkinFixture {
     return SkinnerOf(h);
   }
   TDataSkinSysButton* SkinButton(int index) { return data_->SysButtons[static_cast<size_t>(index)].get(); }
+  // A form that counts the requests to close it and stays open.
+  TCustomForm* CountingForm(int& closed) {
+    TCustomForm* f = Form(300, 200);
+    f->OnClose = [&closed](TObject*, TCloseAction& action) {
+      ++closed;
+      action = TCloseAction::caNone;
+    };
+    return f;
+  }
   // The colour shown at a button's left, a few pixels in.
   uint32_t ButtonPixel(HWND h, TWinSysButton* b) { return PixelAt(h, b->Rect.Left + 3, b->Rect.Top + 3); }
 };
@@ -184,13 +193,8 @@ TEST_F(CaptionButtonsTest, AnInactiveWindowShowsNoHotButton) {
 }
 
 TEST_F(CaptionButtonsTest, CloseMinimiseAndTheInertMaximise) {
-  TCustomForm* f = Form(300, 200);
-  HWND h = f->Handle();
   int closed = 0;
-  f->OnClose = [&](TObject*, TCloseAction& action) {
-    ++closed;
-    action = TCloseAction::caNone;
-  };
+  HWND h = CountingForm(closed)->Handle();
   TWinSkinForm* s = Skinned(h);
   TWinSysButton* max = s->CaptionButtons()[kMax];
   // No maximise box: the button shows its inactive frame, hot or not, and does nothing.
@@ -393,13 +397,8 @@ TEST_F(SystemMenuTest, TwoCallsInTheDoubleClickTimeCloseOnlyFromTheIconButton) {
   for (const TCase c : {TCase{true, true, true}, TCase{false, false, false}, TCase{true, false, false},
                         TCase{false, true, false}}) {
     SCOPED_TRACE(std::string(c.FirstFromIcon ? "icon" : "caption") + ", then " + (c.SecondFromIcon ? "icon" : "caption"));
-    TCustomForm* f = Form(300, 200);
     int closed = 0;
-    f->OnClose = [&](TObject*, TCloseAction& action) {
-      ++closed;
-      action = TCloseAction::caNone;
-    };
-    TWinSkinForm* s = Skinned(f->Handle());
+    TWinSkinForm* s = Skinned(CountingForm(closed)->Handle());
     // A caption button under the mouse, as when right-clicking over it.
     s->SetHot(s->CaptionButtons()[kMin]);
     g_menu = TMenuWatch();
@@ -415,13 +414,8 @@ TEST_F(SystemMenuTest, TwoCallsInTheDoubleClickTimeCloseOnlyFromTheIconButton) {
 }
 
 TEST_F(SystemMenuTest, TwoQuickRightClicksOverTheMinimiseButtonDoNotClose) {
-  TCustomForm* f = Form(300, 200);
   int closed = 0;
-  f->OnClose = [&](TObject*, TCloseAction& action) {
-    ++closed;
-    action = TCloseAction::caNone;
-  };
-  HWND h = f->Handle();
+  HWND h = CountingForm(closed)->Handle();
   TWinSkinForm* s = Skinned(h);
   TWinSysButton* min = s->CaptionButtons()[kMin];
   MoveTo(h, Middle(min).x, Middle(min).y);
@@ -435,13 +429,8 @@ TEST_F(SystemMenuTest, TwoQuickRightClicksOverTheMinimiseButtonDoNotClose) {
 }
 
 TEST_F(SystemMenuTest, MenuCommandsComeBackAsSystemCommands) {
-  TCustomForm* f = Form(300, 200);
   int closed = 0;
-  f->OnClose = [&](TObject*, TCloseAction& action) {
-    ++closed;
-    action = TCloseAction::caNone;
-  };
-  HWND h = f->Handle();
+  HWND h = CountingForm(closed)->Handle();
   Skinned(h);
   SendMessageW(h, WM_COMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(PumpUntil([&] { return closed == 1; }));

@@ -151,8 +151,8 @@ LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 }  // namespace
 
-HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption, int show) {
-  static ATOM atom = [] {
+const char16_t* BareWindowClass() {
+  static const ATOM atom = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
@@ -164,7 +164,11 @@ HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& ca
     return RegisterClassExW(&wc);
   }();
   (void)atom;
-  HWND h = CreateWindowExW(0, u"QhBareTestWindow", reinterpret_cast<LPCWSTR>(caption.c_str()), style, 100, 100, width,
+  return u"QhBareTestWindow";
+}
+
+HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption, int show) {
+  HWND h = CreateWindowExW(0, BareWindowClass(), reinterpret_cast<LPCWSTR>(caption.c_str()), style, 100, 100, width,
                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ShowWindow(h, show);
   return h;

@@ -66,6 +66,8 @@ bool WaitSkinned(HWND window, int timeoutMs = 3000);
 
 // A framework form with a single border, system menu and minimise box, shown.
 TCustomForm* ShowTestForm(int clientWidth = 300, int clientHeight = 200, const std::u16string& caption = u"窗口");
+// The class of the bare test windows (registered on first use).
+const char16_t* BareWindowClass();
 // A plain top-level window of a class of ours with the given styles, shown.
 HWND ShowBareWindow(DWORD style, int width, int height, const std::u16string& caption = u"bare",
                     int show = SW_SHOWNORMAL);

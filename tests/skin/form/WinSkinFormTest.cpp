@@ -315,9 +315,8 @@ TEST_F(WinSkinFormTest, AWindowWithoutCaptionKeepsItsFrameAndShape) {
 
 TEST_F(WinSkinFormTest, BeforeActivationTheFrameIsNotPainted) {
   // Attached by hand, without pumping: SKINMSG_FORMINIT is still in the queue.
-  HWND h = CreateWindowExW(0, u"QhBareTestWindow", u"", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150, nullptr, nullptr,
+  HWND h = CreateWindowExW(0, BareWindowClass(), u"", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150, nullptr, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
-  if (h == nullptr) h = Bare(WS_OVERLAPPEDWINDOW, 10, 10);  // registers the class
   windows_.push_back(h);
   SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ASSERT_TRUE(TSkinManage::Instance()->AttachWindow(h));
