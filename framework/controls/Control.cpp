@@ -358,7 +358,7 @@ void TControl::Resize() {
 }
 
 void TControl::RequestAlign() {
-  if (parent_ != nullptr && align_ != TAlign::alNone) parent_->Realign();
+  if (parent_ != nullptr && (align_ != TAlign::alNone || parent_->AutoSize())) parent_->Realign();
 }
 
 bool TControl::MouseCapture() const { return Application != nullptr && Application->CaptureControl() == this; }

@@ -8,6 +8,7 @@
 #include "framework/graphics/ScreenDC.h"
 #include "framework/menus/ShortCut.h"
 
+IMPLEMENT_CLASS(TCustomLabel)
 IMPLEMENT_CLASS_WITH_PROPERTIES(TLabel) {
   PublishCaption(p);
   PublishColor(p);
@@ -20,52 +21,52 @@ IMPLEMENT_CLASS_WITH_PROPERTIES(TLabel) {
   p.Boolean(u"ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar);
 }
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csOpaque);
   SetBounds(0, 0, 65, 17);
 }
 
-void TLabel::SetFocusControl(TWinControl* c) { focusControl_ = c; }
+void TCustomLabel::SetFocusControl(TWinControl* c) { focusControl_ = c; }
 
-void TLabel::SetAutoSize(bool v) {
+void TCustomLabel::SetAutoSize(bool v) {
   if (v == autoSize_) return;
   autoSize_ = v;
   AdjustBounds();
 }
 
-void TLabel::SetTransparent(bool v) {
+void TCustomLabel::SetTransparent(bool v) {
   if (v == Transparent()) return;
   SetControlStyle(v ? ControlStyle() & ~csOpaque : ControlStyle() | csOpaque);
   Invalidate();
 }
 
-void TLabel::SetAlignment(TAlignment a) {
+void TCustomLabel::SetAlignment(TAlignment a) {
   if (a == alignment_) return;
   alignment_ = a;
   Invalidate();
 }
 
-void TLabel::SetLayout(TTextLayout l) {
+void TCustomLabel::SetLayout(TTextLayout l) {
   if (l == layout_) return;
   layout_ = l;
   Invalidate();
 }
 
-void TLabel::SetWordWrap(bool v) {
+void TCustomLabel::SetWordWrap(bool v) {
   if (v == wordWrap_) return;
   wordWrap_ = v;
   AdjustBounds();
   Invalidate();
 }
 
-void TLabel::SetShowAccelChar(bool v) {
+void TCustomLabel::SetShowAccelChar(bool v) {
   if (v == showAccelChar_) return;
   showAccelChar_ = v;
   AdjustBounds();
   Invalidate();
 }
 
-UINT TLabel::TextFlags() const {
+UINT TCustomLabel::TextFlags() const {
   static const UINT align[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   UINT flags = align[static_cast<int>(alignment_)] | DT_EXPANDTABS;
   flags |= wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE;
@@ -74,10 +75,10 @@ UINT TLabel::TextFlags() const {
   return flags;
 }
 
-void TLabel::AdjustBounds() {
+void TCustomLabel::AdjustBounds() {
   if (!autoSize_) return;
   TScreenDC dc(Font()->Handle());
-  std::u16string text = Caption();
+  std::u16string text = GetLabelText();
   if (text.empty() || (showAccelChar_ && text == u"&")) text = u" ";
   RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
   DrawTextW(dc.Get(), reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &r,
@@ -87,7 +88,7 @@ void TLabel::AdjustBounds() {
   SetBounds(left, Top(), r.right, r.bottom);
 }
 
-void TLabel::Paint() {
+void TCustomLabel::Paint() {
   TCanvas* c = Canvas();
   TRect r = ClientRect();
   if (!Transparent()) {
@@ -97,7 +98,7 @@ void TLabel::Paint() {
   }
   c->Brush()->SetStyle(TBrushStyle::bsClear);
   c->Font()->Assign(Font());
-  std::u16string text = Caption();
+  std::u16string text = GetLabelText();
   UINT flags = TextFlags();
   if (layout_ != TTextLayout::tlTop) {
     TRect measure = r;
@@ -115,7 +116,7 @@ void TLabel::Paint() {
   c->DrawText(text, r, flags);
 }
 
-void TLabel::WndProc(TMessage& m) {
+void TCustomLabel::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CM_TEXTCHANGED:
     case CM_FONTCHANGED:

@@ -1,14 +1,15 @@
 #pragma once
-// A windowless caption.
+// A windowless caption.  TCustomLabel draws a text; TLabel shows its Caption, a
+// data-aware label its field.
 #include "framework/controls/GraphicControl.h"
 
 class TWinControl;
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
-class TLabel : public TGraphicControl {
-  DECLARE_CLASS(TLabel, TGraphicControl)
-  explicit TLabel(TComponent* owner);
+class TCustomLabel : public TGraphicControl {
+  DECLARE_CLASS(TCustomLabel, TGraphicControl)
+  explicit TCustomLabel(TComponent* owner);
 
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
@@ -27,6 +28,8 @@ class TLabel : public TGraphicControl {
   void WndProc(TMessage& message) override;
 
  protected:
+  // The text drawn: the caption here.
+  virtual std::u16string GetLabelText() const { return Caption(); }
   void Paint() override;
   void AdjustBounds();
   UINT TextFlags() const;
@@ -38,6 +41,11 @@ class TLabel : public TGraphicControl {
   bool wordWrap_ = false;
   bool showAccelChar_ = true;
   TWeakRef<TWinControl> focusControl_;
+};
+
+class TLabel : public TCustomLabel {
+  DECLARE_CLASS(TLabel, TCustomLabel)
+  using TCustomLabel::TCustomLabel;
 };
 
 DECLARE_ENUM_NAMES(TTextLayout, u"tlTop", u"tlCenter", u"tlBottom")

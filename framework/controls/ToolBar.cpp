@@ -6,6 +6,7 @@
 
 #include "framework/controls/ControlProperties.h"
 #include "framework/controls/ToolButton.h"
+#include "framework/forms/Application.h"
 #include "framework/graphics/Colors.h"
 #include "framework/graphics/ImageList.h"
 #include "framework/menus/MainMenu.h"
@@ -372,8 +373,20 @@ void TToolBar::CMDialogChar(TMessage& m) {
   TWinControl::CMDialogChar(m);
 }
 
+void TToolBar::CustomDraw(TMessage& m) {
+  // A transparent bar shows what lies behind it also under a hot or pressed button: the
+  // hot picture tells the state, not a filled box (the themed look would fill one).
+  auto* draw = reinterpret_cast<NMTBCUSTOMDRAW*>(m.LParam);
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT: m.Result = transparent_ ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT; return;
+    case CDDS_ITEMPREPAINT: m.Result = transparent_ ? TBCDRF_NOBACKGROUND : CDRF_DODEFAULT; return;
+    default: m.Result = CDRF_DODEFAULT; return;
+  }
+}
+
 void TToolBar::CNNotify(TMessage& m) {
   auto* header = reinterpret_cast<NMHDR*>(m.LParam);
+  if (header->code == NM_CUSTOMDRAW) return CustomDraw(m);
   if (header->code == TBN_DROPDOWN) {
     auto* tb = reinterpret_cast<NMTOOLBARW*>(m.LParam);
     std::vector<TControl*> items = Items();
@@ -386,7 +399,22 @@ void TToolBar::CNNotify(TMessage& m) {
   m.Result = 0;
 }
 
+bool TToolBar::ForwardToPicture(TMessage& m) {
+  // A picture or label on the bar takes its own mouse messages; the tool buttons only
+  // mirror the native ones, which do their own clicking.
+  if (m.Msg < WM_MOUSEFIRST || m.Msg > WM_MOUSELAST || m.Msg == WM_MOUSEWHEEL || m.Msg == WM_MOUSEHWHEEL)
+    return false;
+  TControl* target = Application != nullptr ? Application->CaptureControl() : nullptr;
+  if (target == nullptr || target->Parent() != this) {
+    TPoint p(static_cast<short>(LOWORD(m.LParam)), static_cast<short>(HIWORD(m.LParam)));
+    target = ControlAtPos(p, false);
+  }
+  if (target == nullptr || target->Is<TToolButton>()) return false;
+  return ForwardToWindowless(m);
+}
+
 void TToolBar::WndProc(TMessage& m) {
+  if (ForwardToPicture(m)) return;
   switch (m.Msg) {
     case CN_COMMAND: {
       std::vector<TControl*> items = Items();

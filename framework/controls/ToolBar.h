@@ -1,6 +1,7 @@
 #pragma once
 // A tool bar over the native "ToolbarWindow32" class.  Its tool buttons become native
-// buttons; any other child control sits over a separator as wide as itself.  Given a
+// buttons; any other child control sits over a separator as wide as itself (a picture
+// there takes its own clicks).  Given a
 // menu, the tool bar shows its top-level items as caption buttons that drop the items'
 // submenus down.
 #include <vector>
@@ -68,6 +69,8 @@ class TToolBar : public TWinControl {
 
  private:
   void CNNotify(TMessage& m);
+  void CustomDraw(TMessage& m);
+  bool ForwardToPicture(TMessage& m);
   int buttonWidth_ = 23, buttonHeight_ = 22;
   TWeakRef<TImageList> images_, hotImages_, disabledImages_;
   bool flat_ = false, transparent_ = false, showCaptions_ = false, list_ = false, wrapable_ = true;

@@ -395,7 +395,7 @@ void TWinControl::InsertControl(TControl* control) {
     if (windowed->handle_ != nullptr) ::SetParent(windowed->handle_, handle_);
     else windowed->CreateHandle();
   }
-  if (control->Align() != TAlign::alNone) Realign();
+  if (control->Align() != TAlign::alNone || autoSize_) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
   control->Invalidate();
 }
@@ -412,7 +412,7 @@ void TWinControl::RemoveControl(TControl* control) {
   }
   controls_.erase(std::find(controls_.begin(), controls_.end(), control));
   control->parent_ = nullptr;
-  if (control->Align() != TAlign::alNone && !IsDestroying()) Realign();
+  if ((control->Align() != TAlign::alNone || autoSize_) && !IsDestroying()) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
 }
 
@@ -840,6 +840,26 @@ void TWinControl::Realign() {
   AdjustClientRect(r);
   AlignControls(nullptr, r);
   SetControlState(ControlState() & ~csAligning);
+  if (autoSize_) FitToControls();
+}
+
+void TWinControl::SetAutoSize(bool v) {
+  if (v == autoSize_) return;
+  autoSize_ = v;
+  if (v) Realign();
+}
+
+void TWinControl::FitToControls() {
+  // The children placed by hand (aligned ones take whatever room there is).
+  int right = 0, bottom = 0;
+  bool any = false;
+  for (TControl* c : controls_) {
+    if (!c->Visible() || c->Align() != TAlign::alNone) continue;
+    right = std::max(right, c->Left() + c->Width());
+    bottom = std::max(bottom, c->Top() + c->Height());
+    any = true;
+  }
+  if (any && (right != ClientWidth() || bottom != ClientHeight())) SetClientSize(right, bottom);
 }
 
 void TWinControl::AlignControls(TControl*, TRect& rect) {

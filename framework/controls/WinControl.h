@@ -72,6 +72,11 @@ class TWinControl : public TControl {
   TBrush* Brush() const { return brush_.get(); }
   WNDPROC DefWndProc() const { return defWndProc_; }
 
+  // On: the client area takes the extent of the children placed by hand, whenever one of
+  // them moves, resizes, shows or hides (a form sized to its picture).
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool v);
+
   void DisableAlign() { ++alignDisabled_; }
   void EnableAlign();
   void Realign();
@@ -138,6 +143,9 @@ class TWinControl : public TControl {
   // Background brush colour for the WM_CTLCOLOR answers.
   virtual void CNCtlColor(TMessage& m);
   bool NativeBackground() const;
+  // A mouse message over (or captured by) a windowless child goes to it; answers
+  // whether it went.
+  bool ForwardToWindowless(TMessage& m);
 
  private:
   friend LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM);
@@ -145,13 +153,13 @@ class TWinControl : public TControl {
   void DetachWindow();
   LRESULT HandleNativeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   bool ReflectToChild(TMessage& m);
-  bool ForwardToWindowless(TMessage& m);
   void WMSetCursor(TMessage& m);
   void WMFocus(TMessage& m, bool gained);
   void WMWindowPosChanged(TMessage& m);
   void UpdateBoundsFromWindow();
   void UpdateZOrder();
   void AlignChildren();
+  void FitToControls();
   void InsertTab(TWinControl* child);
   void RemoveTab(TWinControl* child);
 
@@ -164,6 +172,7 @@ class TWinControl : public TControl {
   TOwned<TBrush> brush_;
   int alignDisabled_ = 0;
   bool alignPending_ = false;
+  bool autoSize_ = false;
   TWeakRef<TControl> captureControl_;
 };
 

@@ -126,8 +126,16 @@ int TDataSet::RecordCount() const { return active_ ? result_->RowCount() : 0; }
 
 TCellValue TDataSet::CellValue(int row, int column) const {
   if (!active_) return {};
+  ++cellReads_;
   return result_->Cell(row, column);
 }
+
+TDataSet::TDisplayRecord::TDisplayRecord(TDataSet* dataSet, int recNo)
+    : dataSet_(dataSet), saved_(dataSet->displayRow_) {
+  dataSet_->displayRow_ = recNo - 1;
+}
+
+TDataSet::TDisplayRecord::~TDisplayRecord() { dataSet_->displayRow_ = saved_; }
 
 void TDataSet::MoveTo(int row) {
   int distance = row - row_;

@@ -6,6 +6,8 @@
 // Closing keeps Eof and Bof as they were (a record-identifier edit that empties
 // on close must not look like the end of the result); a data set that never opened,
 // or whose last open failed, has both set.  Fields of a closed data set read empty.
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +75,24 @@ class TDataSet : public TComponent {
   // The field list was made from the result's columns (no persistent fields).
   bool DefaultFields() const { return persistent_.empty(); }
 
+  // While one is alive, the fields read record recNo (1-based) in place of the current
+  // one; nothing moves and nobody is told.  A control grid paints the panels of other
+  // records with one set of bound controls this way.  Scopes nest.
+  class TDisplayRecord {
+   public:
+    TDisplayRecord(TDataSet* dataSet, int recNo);
+    ~TDisplayRecord();
+    TDisplayRecord(const TDisplayRecord&) = delete;
+    TDisplayRecord& operator=(const TDisplayRecord&) = delete;
+
+   private:
+    TDataSet* dataSet_;
+    int saved_;
+  };
+  // Field values read so far, the current record's and others' alike: what the grids'
+  // tests and benchmarks count to see that only the records in view are read.
+  uint64_t CellReads() const { return cellReads_; }
+
   TNotifyEvent AfterOpen;
   TNotifyEvent AfterClose;
   TNotifyEvent AfterScroll;
@@ -96,6 +116,8 @@ class TDataSet : public TComponent {
   void RemoveField(TField* field);
   void CheckFieldName(const TField* field, const std::u16string& name) const;
   TCellValue CellValue(int row, int column) const;
+  // The record the fields read: a display record while one is set, else the current one.
+  int FieldRow() const { return displayRow_ != kNoDisplayRow ? displayRow_ : row_; }
   // Binds the fields to the result's columns, or raises without changing any.
   void BindFields(const TResultTable& result);
   void MakeDefaultFields(const TResultTable& result);
@@ -111,6 +133,9 @@ class TDataSet : public TComponent {
   std::vector<TField*> fields_;
   std::vector<TDataSource*> sources_;
   int row_ = -1;
+  static constexpr int kNoDisplayRow = INT_MIN;
+  int displayRow_ = kNoDisplayRow;
+  mutable uint64_t cellReads_ = 0;
   bool active_ = false;
   bool eof_ = true;
   bool bof_ = true;

@@ -31,6 +31,10 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
   if (dataSet_ != nullptr) {
     dataSet_->RemoveDataSource(this);
     RemoveFreeNotification(dataSet_);
+    // From one open data set to another: the links see the first close before the
+    // other opens, or they would go on showing the old one's fields and records.
+    dataSet_ = nullptr;
+    if (dataSet != nullptr) UpdateLinks();
   }
   dataSet_ = dataSet;
   if (dataSet_ != nullptr) {

@@ -79,7 +79,7 @@ int TField::Index() const {
 
 TCellValue TField::Value() const {
   if (dataSet_ == nullptr || column_ < 0) return {};
-  return dataSet_->CellValue(dataSet_->row_, column_);
+  return dataSet_->CellValue(dataSet_->FieldRow(), column_);
 }
 
 namespace {

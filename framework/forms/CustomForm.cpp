@@ -24,6 +24,7 @@ IMPLEMENT_CLASS_WITH_PROPERTIES(TCustomForm) {
   p.Object<TMainMenu>(u"Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   p.Boolean(u"KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview);
   p.Boolean(u"AutoScroll", &TCustomForm::AutoScroll, &TCustomForm::SetAutoScroll);
+  p.Boolean(u"AutoSize", &TCustomForm::AutoSize, &TCustomForm::SetAutoSize);
   p.Integer(u"ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
   p.Integer(u"ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
 }

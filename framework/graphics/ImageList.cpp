@@ -1,5 +1,6 @@
 #include "framework/graphics/ImageList.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/core/Exception.h"
@@ -33,6 +34,27 @@ TOwned<TBitmap> DetachedCopy(const TBitmap& bitmap) {
   copy->Assign(&bitmap);
   copy->SetTransparent(false);
   return copy;
+}
+
+// The native list takes alpha as it stands beside the colours (straight), as a PNG has it.
+void Unpremultiply(TBitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, p += 4) {
+      const int a = p[3];
+      for (int c = 0; c < 3; ++c) p[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, (p[c] * 255 + a / 2) / a));
+    }
+  }
+  bitmap.SetAlphaFormat(TAlphaFormat::afDefined);
+  bitmap.Modified();
+}
+
+void ClearAlpha(TBitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) p[x * 4 + 3] = 0;
+  }
+  bitmap.Modified();
 }
 
 // Monochrome DDB: 1 (white) where the mask pixel is light.
@@ -90,6 +112,11 @@ void TImageList::CheckIndex(int index) const {
 int TImageList::Add(const TBitmap& image, const TBitmap* mask) {
   if (image.Empty()) throw EInvalidOperation(u"Cannot add an empty bitmap to an image list");
   TOwned<TBitmap> copy = DetachedCopy(image);
+  if (copy->PixelFormat() == TPixelFormat::pf32bit) {
+    if (copy->AlphaFormat() == TAlphaFormat::afPremultiplied) Unpremultiply(*copy);
+    // Fourth bytes that mean nothing must not pass for alpha: the mask decides.
+    else if (copy->AlphaFormat() == TAlphaFormat::afIgnored) ClearAlpha(*copy);
+  }
   TBitmapHandle monochrome;
   if (mask != nullptr && !mask->Empty()) monochrome = MonochromeMask(*mask);
   int index = ImageList_Add(Handle(), copy->Handle(), monochrome.Get());

@@ -29,7 +29,9 @@ class TImageList : public TComponent {
   HIMAGELIST Handle() const;
 
   // A strip wider than Width adds Width/Width-sized images, left to right.  mask is
-  // monochrome in effect: white (light) pixels are transparent; null: all opaque.
+  // monochrome in effect: white (light) pixels are transparent; null: all opaque,
+  // except that a pf32bit bitmap with an alpha format (a PNG's, say) keeps its alpha
+  // and is drawn blended over what lies below.
   // Answers the index of the first image added; EInvalidOperation when it fails.
   int Add(const TBitmap& image, const TBitmap* mask);
   // Pixels of maskColor are transparent.  The caller's bitmap is not touched.

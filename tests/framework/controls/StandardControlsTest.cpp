@@ -1,11 +1,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "framework/controls/Bevel.h"
 #include "framework/controls/BitBtn.h"
 #include "framework/controls/CheckBox.h"
 #include "framework/controls/CoolBar.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/Image.h"
+#include "framework/controls/Label.h"
 #include "framework/controls/Panel.h"
 #include "framework/controls/Splitter.h"
 #include "framework/controls/ToolBar.h"
@@ -18,9 +23,12 @@
 #include "framework/forms/Timer.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/ImageList.h"
+#include "framework/graphics/JPEGImage.h"
+#include "framework/graphics/PngImage.h"
 #include "framework/menus/PopupMenu.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
+#include "tests/harness/TempDir.h"
 
 namespace {
 
@@ -160,6 +168,293 @@ TEST_F(StandardControlsTest, SplitterDragResizesTheControlBeforeIt) {
   EXPECT_EQ(left->Width(), 283);
   EXPECT_EQ(splitter->Left(), 283);
   EXPECT_EQ(right->Left(), 285);
+}
+
+// An 80 x 80 picture as the toolbar's PNGs are: clear corners, a half-transparent ring and
+// an opaque middle of the given colour (straight alpha).
+TBitmap* RingPicture(std::vector<TOwned<TBitmap>>& owned, uint8_t r, uint8_t g, uint8_t b) {
+  auto* picture = new TBitmap(80, 80, TPixelFormat::pf32bit);
+  picture->SetAlphaFormat(TAlphaFormat::afDefined);
+  for (int y = 0; y < 80; ++y) {
+    uint8_t* row = picture->ScanLine(y);
+    for (int x = 0; x < 80; ++x) {
+      int edge = std::min(std::min(x, 79 - x), std::min(y, 79 - y));
+      uint8_t alpha = edge < 8 ? 0 : edge < 30 ? 128 : 255;
+      uint8_t* p = row + x * 4;
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+      p[3] = alpha;
+    }
+  }
+  picture->Modified();
+  owned.emplace_back(picture);
+  return picture;
+}
+
+TEST_F(StandardControlsTest, ToolBarDrawsAlphaPicturesOverTheCoolBarsTileAndTheHotOneUnderThePointer) {
+  form->SetBounds(30, 30, 600, 200);
+  auto* images = new TImageList(form);
+  images->SetSize(80, 80);
+  images->Add(*RingPicture(owned, 255, 0, 0), nullptr);
+  auto* hot = new TImageList(form);
+  hot->SetSize(80, 80);
+  hot->Add(*RingPicture(owned, 0, 0, 255), nullptr);
+  auto* bar = new TCoolBar(form);
+  bar->SetBounds(0, 0, 560, 93);
+  bar->SetAlign(TAlign::alTop);
+  bar->SetBitmap(Solid(8, 8, 0x00C000));
+  bar->SetParent(form);
+  auto* tools = new TToolBar(form);
+  tools->SetBounds(0, 0, 300, 86);
+  tools->SetFlat(true);
+  tools->SetTransparent(true);
+  tools->SetButtonWidth(88);
+  tools->SetButtonHeight(86);
+  tools->SetImages(images);
+  tools->SetHotImages(hot);
+  tools->SetParent(bar);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new TToolButton(form);
+    b->SetImageIndex(0);
+    b->SetParent(tools);
+  }
+  form->Show();
+  PumpFor(80);
+  HWND h = tools->Handle();
+  // Where the picture of a button lies: centred across, its clear corner at its top left.
+  auto look = [&](int button) {
+    bar->Repaint();
+    tools->Repaint();
+    TCapture capture = CaptureWindow(tools->Handle());
+    POINT o = ClientOffset(tools->Handle());
+    TRect r = tools->Buttons(button)->BoundsRect();
+    int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    struct {
+      uint32_t Middle, Ring, OutsideTheRing;
+    } seen{capture.At(o.x + cx, o.y + cy), capture.At(o.x + cx - 22, o.y + cy),
+           capture.At(o.x + r.Left + 2, o.y + cy)};
+    return seen;
+  };
+  MoveMouseTo(form->Handle(), 590, 150);  // away from the buttons
+  auto normal = look(0);
+  EXPECT_EQ(normal.Middle, 0xFF0000u);
+  EXPECT_EQ(normal.OutsideTheRing, 0x00C000u);  // the tile through the clear corners and around
+  // Half red, half the tile's green.
+  EXPECT_NEAR(static_cast<int>(normal.Ring >> 16), 128, 3);
+  EXPECT_NEAR(static_cast<int>((normal.Ring >> 8) & 0xFF), 0x60, 3);
+  EXPECT_NEAR(static_cast<int>(normal.Ring & 0xFF), 0, 3);
+  // The pointer over the second button: its hot picture, blue over green.
+  TRect second = tools->Buttons(1)->BoundsRect();
+  MoveMouseTo(h, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
+  PumpFor(50);
+  auto hotLook = look(1);
+  EXPECT_EQ(hotLook.Middle & 0xFFFF00u, 0u);
+  EXPECT_GT(hotLook.Middle & 0xFFu, 0xC0u);
+  // No box filled behind the hot picture: the tile still shows around it.
+  EXPECT_EQ(hotLook.OutsideTheRing, 0x00C000u);
+  EXPECT_EQ(look(0).Middle, 0xFF0000u);
+  CaptureWindow(bar->Handle()).Save(u"ToolBarAlpha.png");
+}
+
+TEST_F(StandardControlsTest, CaptionToolBarWithALabelSpacerAndHiddenControlsThatStillClick) {
+  auto* strokes = new TToolBar(form);
+  strokes->SetBounds(111, 76, 100, 22);
+  strokes->SetFlat(true);
+  strokes->SetShowCaptions(true);
+  strokes->SetButtonWidth(19);
+  strokes->SetButtonHeight(21);
+  strokes->SetParent(form);
+  const char16_t* captions[] = {u"一", u"丨", u"丿", u"丶", u"乙"};
+  std::u16string clicked;
+  for (const char16_t* caption : captions) {
+    auto* b = new TToolButton(form);
+    b->SetCaption(caption);
+    b->OnClick = [&clicked, caption](TObject*) { clicked += caption; };
+    b->SetParent(strokes);
+  }
+  auto* spacer = new TLabel(form);
+  spacer->SetAutoSize(false);
+  spacer->SetCaption(u"");
+  spacer->SetBounds(0, 0, 6, 21);
+  spacer->SetParent(strokes);
+  form->Show();
+  PumpFor(50);
+  ASSERT_EQ(strokes->ButtonCount(), 5);
+  int x = 0;
+  for (int i = 0; i < 5; ++i) {
+    TRect r = strokes->Buttons(i)->BoundsRect();
+    EXPECT_EQ(r.Width(), 19) << i;
+    EXPECT_EQ(r.Height(), 21) << i;
+    EXPECT_EQ(r.Left, x) << i;
+    x = r.Right;
+  }
+  CaptureWindow(strokes->Handle()).Save(u"StrokeToolBar.png");
+  TRect gap = strokes->ItemRect(spacer);
+  EXPECT_EQ(gap.Left, x);
+  EXPECT_EQ(gap.Width(), 6);
+  // A click on the fourth caption button.
+  TRect fourth = strokes->Buttons(3)->BoundsRect();
+  ClickAt(strokes->Handle(), fourth.Left + 9, fourth.Top + 10);
+  EXPECT_TRUE(PumpUntil([&] { return clicked == u"丶"; }));
+  // Hidden controls never show, and their handlers run when asked.
+  auto* hiddenButton = new TButton(form);
+  hiddenButton->SetVisible(false);
+  hiddenButton->SetParent(form);
+  auto* hiddenEdit = new TEdit(form);
+  hiddenEdit->SetVisible(false);
+  hiddenEdit->SetParent(form);
+  int clicks = 0, changes = 0;
+  hiddenButton->OnClick = [&](TObject*) { ++clicks; };
+  hiddenEdit->OnChange = [&](TObject*) { ++changes; };
+  hiddenButton->Click();
+  hiddenEdit->SetText(u"42");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(IsWindowVisible(hiddenButton->Handle()));
+  EXPECT_FALSE(IsWindowVisible(hiddenEdit->Handle()));
+}
+
+TEST_F(StandardControlsTest, SplashFormSizedToItsJpegStaysOnTopCentredAndTakesClicks) {
+  // A 400 x 300 JPEG: orange with a dark blue band at the top.
+  TTempDir dir;
+  TBitmap* art = Solid(400, 300, RGB(240, 150, 40));
+  art->Canvas()->Brush()->SetColor(RGB(20, 40, 120));
+  art->Canvas()->FillRect(TRect(0, 0, 400, 60));
+  TOwned<TJPEGImage> jpeg(new TJPEGImage);
+  jpeg->Assign(art);
+  std::u16string file = dir.Path() + u"\\splash.jpg";
+  jpeg->SaveToFile(file);
+
+  auto* splash = new TForm(Application);
+  splash->SetBorderStyle(TFormBorderStyle::bsNone);
+  splash->SetFormStyle(TFormStyle::fsStayOnTop);
+  splash->SetPosition(TPosition::poScreenCenter);
+  EXPECT_TRUE(SetEnumProp(splash, u"AutoSize", u"True"));
+  auto* image = new TImage(splash);
+  image->SetAutoSize(true);
+  image->SetCursor(crHandPoint);
+  image->SetParent(splash);
+  image->Picture()->LoadFromFile(file);
+  int clicks = 0;
+  image->OnClick = [&](TObject*) { ++clicks; };
+  // A half-transparent red PNG over the band's top left corner.
+  TOwned<TPngImage> png(new TPngImage);
+  png->Bitmap()->SetSize(20, 20);
+  for (int y = 0; y < 20; ++y) {
+    uint8_t* row = png->Bitmap()->ScanLine(y);
+    for (int x = 0; x < 20; ++x) {
+      row[x * 4] = 0;
+      row[x * 4 + 1] = 0;
+      row[x * 4 + 2] = 255;
+      row[x * 4 + 3] = 128;
+    }
+  }
+  png->SaveToFile(dir.Path() + u"\\mark.png");
+  auto* mark = new TImage(splash);
+  mark->SetAutoSize(true);
+  mark->SetParent(splash);
+  mark->Picture()->LoadFromFile(dir.Path() + u"\\mark.png");
+  EXPECT_EQ(mark->Width(), 20);
+  EXPECT_EQ(image->Width(), 400);
+  EXPECT_EQ(splash->ClientWidth(), 400);
+  EXPECT_EQ(splash->ClientHeight(), 300);
+  splash->Show();
+  splash->Update();
+  HWND h = splash->Handle();
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 400);  // no frame
+  EXPECT_EQ(r.bottom - r.top, 300);
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 400) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 300) / 2);
+  EXPECT_NE(GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION, 0);
+  TCapture capture = CaptureWindow(h);
+  capture.Save(u"Splash.png");
+  auto close = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  EXPECT_PRED2(close, capture.At(200, 30), 0x142878u);
+  EXPECT_PRED2(close, capture.At(200, 200), 0xF09628u);
+  EXPECT_PRED2(close, capture.At(10, 10), 0x89143Cu);  // red half over the band's blue
+  ClickAt(h, 200, 150);
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+  // A bigger picture grows the form with it.
+  art->SetSize(420, 310);
+  image->Picture()->Bitmap()->Assign(art);
+  EXPECT_EQ(splash->ClientWidth(), 420);
+  EXPECT_EQ(splash->ClientHeight(), 310);
+  splash->Free();
+}
+
+TEST_F(StandardControlsTest, BevelBoxLoweredOrRaised) {
+  const uint32_t shadow = Rgb(GetSysColor(COLOR_BTNSHADOW)), light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+  const struct {
+    TBevelStyle Style;
+    uint32_t TopLeft, BottomRight;
+  } cases[] = {{TBevelStyle::bsLowered, shadow, light}, {TBevelStyle::bsRaised, light, shadow}};
+  auto* bevel = new TBevel(form);
+  bevel->SetBounds(20, 20, 100, 60);
+  bevel->SetParent(form);
+  form->Show();
+  for (auto& c : cases) {
+    bevel->SetStyle(c.Style);
+    form->Repaint();
+    EXPECT_EQ(ClientPixel(form, 20, 20), c.TopLeft);
+    EXPECT_EQ(ClientPixel(form, 70, 20), c.TopLeft);
+    EXPECT_EQ(ClientPixel(form, 119, 79), c.BottomRight);
+    EXPECT_EQ(ClientPixel(form, 119, 50), c.BottomRight);
+    EXPECT_EQ(ClientPixel(form, 70, 50), Rgb(GetSysColor(COLOR_BTNFACE)));  // the inside is the form's
+  }
+}
+
+TEST_F(StandardControlsTest, PictureOnTheMenuBarTakesClicksWithAHandCursor) {
+  auto* band = new TCoolBar(form);
+  band->SetBounds(0, 0, 400, 26);
+  band->SetAlign(TAlign::alTop);
+  band->SetParent(form);
+  auto* menuBar = new TToolBar(form);
+  menuBar->SetBounds(0, 0, 400, 22);
+  menuBar->SetFlat(true);
+  menuBar->SetParent(band);
+  auto* menuButton = new TToolButton(form);
+  menuButton->SetCaption(u"帮助");
+  menuButton->SetParent(menuBar);
+  // A separator pushes the picture to the right of the bar.
+  auto* gap = new TToolButton(form);
+  gap->SetStyle(TToolButtonStyle::tbsSeparator);
+  gap->SetWidth(300);
+  gap->SetParent(menuBar);
+  auto* picture = new TImage(form);
+  picture->SetBounds(0, 0, 39, 22);
+  picture->Picture()->Bitmap()->Assign(Solid(39, 22, 0x3050A0));
+  picture->SetCursor(crHandPoint);
+  picture->SetParent(menuBar);
+  int pictureClicks = 0, buttonClicks = 0;
+  picture->OnClick = [&](TObject*) { ++pictureClicks; };
+  menuButton->OnClick = [&](TObject*) { ++buttonClicks; };
+  form->Show();
+  PumpFor(50);
+  TRect at = picture->BoundsRect();
+  EXPECT_EQ(at.Left, menuBar->ItemRect(gap).Right);
+  EXPECT_EQ(at.Width(), 39);
+  menuBar->Repaint();
+  HWND h = menuBar->Handle();
+  int x = at.Left + 20, y = at.Top + 11;
+  EXPECT_EQ(ClientPixel(menuBar, x, y), 0xA05030u);
+  MoveMouseTo(h, x, y);
+  SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  ClickAt(h, x, y);
+  EXPECT_TRUE(PumpUntil([&] { return pictureClicks == 1; }));
+  // The buttons still take their own clicks.
+  TRect b = menuButton->BoundsRect();
+  ClickAt(h, b.Left + 5, b.Top + 5);
+  EXPECT_TRUE(PumpUntil([&] { return buttonClicks == 1; }));
+  EXPECT_EQ(pictureClicks, 1);
 }
 
 TEST_F(StandardControlsTest, CoolBarTilesItsBitmapBehindTheBand) {

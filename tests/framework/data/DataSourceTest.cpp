@@ -154,6 +154,19 @@ TEST_F(DataSourceTest, DisabledSourceShowsAnInactiveDataSet) {
   EXPECT_EQ(Take(), (TLog{u"active off", u"active on @r2"}));
 }
 
+TEST_F(DataSourceTest, AnotherOpenDataSetIsACloseThenAnOpen) {
+  q_->Open();
+  q_->Next();
+  auto* other = NewQuery(owner_, u"other", u"select * from five_t order by a desc");
+  other->Open();
+  Take();
+  source_->SetDataSet(other);
+  EXPECT_EQ(Take(), (TLog{u"active off", u"active on @r5"}));
+  other->Next();
+  q_->Next();  // no longer heard
+  EXPECT_EQ(Take(), (TLog{u"scroll 1 @r4"}));
+}
+
 TEST_F(DataSourceTest, SourceEventsFollowStateAndData) {
   TLog events;
   source_->OnStateChange = [&](TObject* s) {

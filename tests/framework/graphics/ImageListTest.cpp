@@ -1,5 +1,6 @@
 #include "framework/graphics/ImageList.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "framework/core/Exception.h"
@@ -25,6 +26,57 @@ TOwned<TBitmap> Strip() {
 }
 
 bool InSquare(int x, int y) { return x >= 4 && x < 12 && y >= 4 && y < 12; }
+
+// An 8 x 8 red image: opaque on the left, half transparent top right, clear bottom right,
+// with the given alpha format (the colours premultiplied when it says so).
+TOwned<TBitmap> RedWithAlpha(TAlphaFormat format, uint8_t clearAlphaByte) {
+  TOwned<TBitmap> image(new TBitmap(8, 8, TPixelFormat::pf32bit));
+  image->SetAlphaFormat(format);
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = image->ScanLine(y);
+    for (int x = 0; x < 8; ++x) {
+      uint8_t a = x < 4 ? 255 : (y < 4 ? 128 : clearAlphaByte);
+      uint8_t red = format == TAlphaFormat::afPremultiplied ? a : 255;
+      row[x * 4 + 0] = 0;
+      row[x * 4 + 1] = 0;
+      row[x * 4 + 2] = red;
+      row[x * 4 + 3] = a;
+    }
+  }
+  image->Modified();
+  return image;
+}
+
+TEST(ImageListTest, ThirtyTwoBitImagesKeepTheirAlphaUnlessItMeansNothing) {
+  const struct {
+    TAlphaFormat Format;
+    uint8_t ClearByte;  // the fourth byte where the image should be clear
+    TColor Opaque, Half, Clear;
+  } cases[] = {
+      {TAlphaFormat::afDefined, 0, clRed, RGB(128, 0, 127), clBlue},
+      {TAlphaFormat::afPremultiplied, 0, clRed, RGB(128, 0, 127), clBlue},
+      // A bitmap drawn by GDI: the fourth bytes are no alpha, the image is opaque.
+      {TAlphaFormat::afIgnored, 7, clRed, clRed, clRed},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(EnumName(c.Format)));
+    TOwned<TImageList> list(new TImageList(nullptr));
+    list->SetSize(8, 8);
+    TOwned<TBitmap> image = RedWithAlpha(c.Format, c.ClearByte);
+    EXPECT_EQ(list->Add(*image, nullptr), 0);
+    EXPECT_EQ(image->ScanLine(6)[6 * 4 + 3], c.ClearByte);  // the caller's bitmap is untouched
+    TOwned<TBitmap> dest(SolidBitmap(8, 8, clBlue));
+    list->Draw(*dest->Canvas(), 0, 0, 0);
+    auto similar = [](TColor a, TColor b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    EXPECT_PRED2(similar, ColorAt(*dest, 1, 1), c.Opaque);
+    EXPECT_PRED2(similar, ColorAt(*dest, 6, 1), c.Half);
+    EXPECT_PRED2(similar, ColorAt(*dest, 6, 6), c.Clear);
+  }
+}
 
 TEST(ImageListTest, DefaultsAndPublishedSize) {
   TOwned<TImageList> list(new TImageList(nullptr));
