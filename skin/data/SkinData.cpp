@@ -5,6 +5,7 @@
 #include "framework/core/Exception.h"
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
+#include "framework/forms/CustomForm.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Colors.h"
 #include "skin/data/QuickIni.h"
@@ -224,8 +225,8 @@ void TSkinData::ApplySkin() {
   EnsureLoaded();
   TSkinManage* m = TSkinManage::Instance();
   m->SetPendingSkinData(this);
-  // The form skinners that use this component rebuild their caption buttons from the
-  // new skin; they come with the form layer.
+  // The caption buttons refer to the old skin's objects; they are rebuilt by the reload.
+  m->ReloadFormSkinners();
   if (m->ManagerState() == smRunning) m->Schedule(scmReload, 250);
 }
 
@@ -240,7 +241,7 @@ void TSkinData::Loaded() {
   if (skinFormtype_ != TSkinFormType::sfMainform) {
     m->SetEnabled(true);
     m->SetManagerState(smRunning);
-    // Attaching the owner's window at once comes with the form skinner.
+    if (active_) m->AttachForm(As<TCustomForm>(Owner()));
     return;
   }
   m->InstallHook();

@@ -7,6 +7,7 @@
 
 #include "framework/core/Unicode.h"
 #include "tests/app/DictionaryFixture.h"
+#include "skin/data/SkinMessages.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
 
@@ -149,17 +150,27 @@ TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
   GetClientRect(h, &client);
   EXPECT_EQ(client.right, 937);
   EXPECT_EQ(client.bottom, 601);
+  // The skin draws the frame: the window answers the skin's query, and the platform's
+  // system-menu style bit is off while the skinned frame shows (the skin shows the
+  // system menu itself).
+  const DWORD skinStart = GetTickCount();
+  while (SendMessageW(h, SKINMSG_QUERY, 0, 0) != 1 && GetTickCount() - skinStart < 5000) Sleep(20);
+  EXPECT_EQ(SendMessageW(h, SKINMSG_QUERY, 0, 0), 1);
   LONG style = GetWindowLongW(h, GWL_STYLE);
   EXPECT_EQ(style & WS_THICKFRAME, 0);
-  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & WS_SYSMENU, 0);
   EXPECT_NE(style & WS_MINIMIZEBOX, 0);
   EXPECT_EQ(style & WS_MAXIMIZEBOX, 0);
   EXPECT_NE(style & WS_CAPTION, 0);
+  // Centred with its native frame; the skin's frame then keeps the top-left corner
+  // and the client size.
+  RECT native{0, 0, 937, 601};
+  AdjustWindowRectEx(&native, static_cast<DWORD>(style) | WS_SYSMENU, FALSE, 0);
   RECT window;
   GetWindowRect(h, &window);
   int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_LE(std::abs((window.left + window.right) / 2 - screenW / 2), 1);
-  EXPECT_LE(std::abs((window.top + window.bottom) / 2 - screenH / 2), 1);
+  EXPECT_LE(std::abs(window.left + (native.right - native.left) / 2 - screenW / 2), 1);
+  EXPECT_LE(std::abs(window.top + (native.bottom - native.top) / 2 - screenH / 2), 1);
 
   // The menu band: the five menus as caption buttons.
   struct Child {
