@@ -27,12 +27,13 @@ class EndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteProgramFolder(dir_);
-    // The link line's picture lies beside the program, as {$path} says.
-    std::u16string pictures = ExecutableFolder() + u"img";
-    CreateDirectoryW(reinterpret_cast<LPCWSTR>(pictures.c_str()), nullptr);
+    // The link line's picture lies beside the program, as {$path} says; the test puts it there
+    // for its own run.
+    pictures_ = ExecutableFolder() + u"img";
+    madeFolder_ = CreateDirectoryW(reinterpret_cast<LPCWSTR>(pictures_.c_str()), nullptr) != 0;
     std::u16string built = u"Z:" + Utf8ToUtf16(QH_BIN_DIR) + u"/img/en2.png";
-    CopyFileW(reinterpret_cast<LPCWSTR>(built.c_str()), reinterpret_cast<LPCWSTR>((pictures + u"\\en2.png").c_str()),
-              FALSE);
+    madePicture_ = CopyFileW(reinterpret_cast<LPCWSTR>(built.c_str()),
+                             reinterpret_cast<LPCWSTR>((pictures_ + u"\\en2.png").c_str()), TRUE) != 0;
     // As the entry point does it; the message loop is the test's pump.
     EnsureApplication();
     EnterFolder(dir_.Path());
@@ -44,6 +45,8 @@ class EndToEndTest : public testing::Test {
   void TearDown() override {
     FreeAndNil(fm);
     FreeProgram();
+    if (madePicture_) DeleteFileW(reinterpret_cast<LPCWSTR>((pictures_ + u"\\en2.png").c_str()));
+    if (madeFolder_) RemoveDirectoryW(reinterpret_cast<LPCWSTR>(pictures_.c_str()));
   }
   static std::u16string PageText(TEmbeddedWB* pane) { return pane->DefaultInterface()->Document().Text(); }
   static bool Shows(TEmbeddedWB* pane, const std::u16string& text) {
@@ -67,6 +70,8 @@ class EndToEndTest : public testing::Test {
     return blue;
   }
   TTempDir dir_;
+  std::u16string pictures_;
+  bool madeFolder_ = false, madePicture_ = false;
 };
 
 TEST_F(EndToEndTest, CharacterPageByMouse) {
