@@ -149,10 +149,11 @@ void TCustomForm::CreateParams(TCreateParams& p) {
   if (borderStyle_ == TFormBorderStyle::bsToolWindow || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
     p.ExStyle |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
-  // The hidden application window owns every form; the main form still gets the
-  // taskbar button.
-  if (Application != nullptr) p.WndParent = Application->Handle();
+  // The hidden application window owns every form but the main one. The main form has
+  // no owner and carries the taskbar button itself: X window managers (through Wine) list
+  // no window that is transient for another, and the application window is never shown.
   if (IsMainForm()) p.ExStyle |= WS_EX_APPWINDOW;
+  else if (Application != nullptr) p.WndParent = Application->Handle();
   p.WindowClass.style = CS_DBLCLKS;
   p.WindowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), reinterpret_cast<LPCWSTR>(u"MAINICON"));
   PlaceWindow(p);

@@ -55,6 +55,19 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsRun) {
   EXPECT_TRUE(IsWindow(main->Handle()));
 }
 
+TEST_F(ApplicationTest, OnlyTheMainFormHasNoOwnerAndATaskbarButton) {
+  // A window manager lists no window that is transient for another: the main form
+  // must not be owned by the hidden application window, or it gets no taskbar button.
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  auto* other = new TForm(Application);
+  EXPECT_EQ(GetWindow(main->Handle(), GW_OWNER), nullptr);
+  EXPECT_NE(GetWindowLongPtrW(main->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  EXPECT_EQ(GetWindow(other->Handle(), GW_OWNER), Application->Handle());
+  EXPECT_EQ(GetWindowLongPtrW(other->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  other->Free();
+}
+
 TEST_F(ApplicationTest, ReleasedFormIsNotFreedInsideANestedPump) {
   auto* form = new TForm(Application);
   auto* button = new TButton(form);
