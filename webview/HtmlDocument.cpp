@@ -57,9 +57,10 @@ void THtmlDocument::Clear() {
   dirty_ = true;
 }
 
-void THtmlDocument::Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss) {
+void THtmlDocument::Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss,
+                         bool localReferences) {
   Clear();
-  container_.SetBaseUrl(baseUrl);
+  container_.BeginDocument(baseUrl, localReferences);
   std::string guarded = GuardMarkup(utf8);
   litehtml::context& context = ContextFor(hostCss);
   try {
@@ -158,7 +159,7 @@ THtmlDocument::THit THtmlDocument::HitTest(int x, int y, int clientX, int client
     if (tag == nullptr) continue;
     if (hit.Link.empty() && litehtml::t_strcasecmp(tag, "a") == 0) {
       if (const char* href = el->get_attr("href")) {
-        hit.Link = ResolveUrl(Utf8ToUtf16(href), container_.BaseUrl());
+        hit.Link = container_.Resolve(Utf8ToUtf16(href));
         if (hit.Link.empty()) hit.Link = Utf8ToUtf16(href);
         if (const char* target = el->get_attr("target")) hit.Target = Utf8ToUtf16(target);
       }

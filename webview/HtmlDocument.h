@@ -18,8 +18,10 @@ class THtmlDocument {
 
   // Replaces the page by UTF-8 markup.  Bad markup never fails: the parser mends what it
   // can and the guard drops what would overflow the engine.  hostCss comes after the
-  // view's default style sheet (the host's style sheet).
-  void Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss = {});
+  // view's default style sheet (the host's style sheet).  A page from the network gets
+  // localReferences false: it reaches no file (see TDocumentContainer::BeginDocument).
+  void Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss = {},
+            bool localReferences = true);
   void Clear();
   bool Loaded() const { return doc_ != nullptr; }
   TDocumentContainer& Container() { return container_; }

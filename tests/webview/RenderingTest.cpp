@@ -100,6 +100,8 @@ class RenderingTest : public testing::Test {
   void TearDown() override { form_->Free(); }
   TCapture Show(const std::u16string& html, const std::u16string& artefact) {
     view_->LoadFromString(html);
+    // Pictures come from the workers, files too.
+    EXPECT_TRUE(PumpUntil([&] { return !view_->Busy(); }));
     HWND window = view_->DocumentWindow()->Handle();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PumpFor(30);
