@@ -310,7 +310,11 @@ struct TJob {
 void Post(TJob& job, std::unique_ptr<TFetchResult> result) {
   std::lock_guard<std::mutex> lock(job.Shared->Lock);
   if (job.Request->Cancelled.load()) return;
-  job.Shared->PostOrPark(std::move(result));
+  try {
+    job.Shared->PostOrPark(std::move(result));
+  } catch (const std::bad_alloc&) {
+    // No room to keep it: the view's time-out reports the load.
+  }
 }
 
 std::unique_ptr<TFetchResult> Run(const TJob& job) {
@@ -422,7 +426,14 @@ class TFetchPool {
   }
 
   static DWORD WINAPI Worker(void* self) {
-    static_cast<TFetchPool*>(self)->Work();
+    auto* pool = static_cast<TFetchPool*>(self);
+    try {
+      pool->Work();
+    } catch (...) {
+      // Nothing goes back through the platform's thread start; the pool makes another.
+      std::lock_guard<std::mutex> lock(pool->lock_);
+      --pool->threads_;
+    }
     return 0;
   }
 

@@ -8,6 +8,7 @@
 
 #include "framework/core/Types.h"
 #include "webview/DocumentContainer.h"
+#include "webview/EngineBoundary.h"
 
 class THtmlDocument {
  public:
@@ -94,6 +95,8 @@ class THtmlDocument {
   TRect BoxOfElement(const litehtml::element::ptr& el);
 
   TDocumentContainer& container_;
+  // What the engine is given as its container; outlives doc_, which calls it while it goes.
+  TEngineBoundary boundary_;
   std::shared_ptr<litehtml::document> doc_;
   int layoutWidth_ = -1, layoutHeight_ = -1;
   bool dirty_ = true;

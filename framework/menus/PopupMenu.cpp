@@ -29,6 +29,9 @@ static LRESULT CALLBACK PopupListProc(HWND window, UINT msg, WPARAM wParam, LPAR
   } catch (const std::exception& e) {
     ::HandleException(e);
     return 0;
+  } catch (...) {
+    ::HandleException(Exception(u"Unknown error"));
+    return 0;
   }
   return DefWindowProcW(window, msg, wParam, lParam);
 }
