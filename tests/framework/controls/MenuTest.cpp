@@ -2,9 +2,11 @@
 #include <commctrl.h>
 
 #include "framework/controls/CoolBar.h"
+#include "framework/controls/Edit.h"
 #include "framework/controls/ToolBar.h"
 #include "framework/controls/ToolButton.h"
 #include "framework/core/Property.h"
+#include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/menus/MainMenu.h"
@@ -34,6 +36,33 @@ struct TMenuDriver {
     if (code == HCBT_CREATEWND && WindowClass(reinterpret_cast<HWND>(w)) == u"#32768") {
       ++Opened();
       for (WPARAM key : Keys()) PostMessageW(reinterpret_cast<HWND>(w), WM_KEYDOWN, key, 0);
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  HHOOK hook;
+};
+
+// While installed: the n-th menu window that opens gets the n-th list of keys.
+struct TMenuScript {
+  explicit TMenuScript(std::vector<std::vector<WPARAM>> keys) {
+    Script() = std::move(keys);
+    Opened() = 0;
+    hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+  }
+  ~TMenuScript() { UnhookWindowsHookEx(hook); }
+  static size_t& Opened() {
+    static size_t opened = 0;
+    return opened;
+  }
+  static std::vector<std::vector<WPARAM>>& Script() {
+    static std::vector<std::vector<WPARAM>> script;
+    return script;
+  }
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    if (code == HCBT_CREATEWND && WindowClass(reinterpret_cast<HWND>(w)) == u"#32768") {
+      if (Opened() < Script().size())
+        for (WPARAM key : Script()[Opened()]) PostMessageW(reinterpret_cast<HWND>(w), WM_KEYDOWN, key, 0);
+      ++Opened();
     }
     return CallNextHookEx(nullptr, code, w, l);
   }
@@ -192,6 +221,86 @@ TEST_F(MenuTest, PopupMenuCommandRunsItsItem) {
   popup->Popup(100, 100);
   EXPECT_EQ(TMenuDriver::Opened(), 1);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MenuTest, AHandlerThatDropsAnotherMenuDownLeavesNoMenuFilterBehind) {
+  auto* tools = new TToolBar(form);
+  tools->SetBounds(0, 0, 480, 22);
+  tools->SetParent(form);
+  tools->SetMenu(menu);
+  // A second bar with a menu of its own, dropped down from a command of the first.
+  auto* otherMenu = new TMainMenu(form);
+  TMenuItem* extras = Item(otherMenu->Items(), u"工具(&T)");
+  TMenuItem* options = Item(extras, u"选项(&O)");
+  auto* otherBar = new TToolBar(form);
+  otherBar->SetBounds(0, 30, 480, 22);
+  otherBar->SetParent(form);
+  otherBar->SetMenu(otherMenu);
+  form->Show();
+  PumpFor(50);
+  std::vector<std::u16string> ran;
+  open->OnClick = [&](TObject*) {
+    ran.push_back(u"open");
+    otherBar->TrackMenu(otherBar->Buttons(0));
+  };
+  options->OnClick = [&](TObject*) { ran.push_back(u"options"); };
+  {
+    TMenuScript script({{VK_DOWN, VK_RETURN}, {VK_DOWN, VK_RETURN}});
+    RECT first{};
+    SendMessageW(tools->Handle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessageW(tools->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((first.left + first.right) / 2, 10));
+    EXPECT_EQ(TMenuScript::Opened(), 2u);
+  }
+  EXPECT_EQ(ran, (std::vector<std::u16string>{u"open", u"options"}));
+
+  // An unrelated menu afterwards: Left is no business of any tool bar's (before: the first
+  // call's filter stayed installed and closed it).
+  auto* popup = new TPopupMenu(form);
+  TMenuItem* copy = Item(popup->Items(), u"复制");
+  int copies = 0;
+  copy->OnClick = [&](TObject*) { ++copies; };
+  {
+    TMenuScript script({{VK_LEFT, VK_DOWN, VK_RETURN}});
+    popup->Popup(100, 100);
+  }
+  EXPECT_EQ(copies, 1);
+  // Both bars still drop their menus down.
+  for (TToolBar* bar : {tools, otherBar}) {
+    TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+    bar->TrackMenu(bar->Buttons(0));
+    EXPECT_EQ(TMenuScript::Opened(), 1u);
+  }
+}
+
+TEST_F(MenuTest, ADropDownThatCannotBeMadeLeavesTheBarWorking) {
+  auto* tools = new TToolBar(form);
+  tools->SetBounds(0, 0, 480, 22);
+  tools->SetParent(form);
+  tools->SetMenu(menu);
+  form->Show();
+  PumpFor(50);
+  file->SetCaption(u"基本功能(&B) ");  // the native menus are made again, when next wanted
+  // Every menu handle the process can have, taken: the drop-down cannot be made.
+  std::vector<HMENU> hoard;
+  while (hoard.size() < 200000) {
+    HMENU taken = CreatePopupMenu();
+    if (taken == nullptr) break;
+    hoard.push_back(taken);
+  }
+  {
+    TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+    try {
+      tools->TrackMenu(tools->Buttons(0));
+    } catch (const std::exception&) {
+      // Reported by the caller's message handling; the bar must not stay "tracking".
+    }
+    EXPECT_EQ(TMenuScript::Opened(), 0u);
+  }
+  for (HMENU taken : hoard) DestroyMenu(taken);
+  ASSERT_LT(hoard.size(), 200000u) << "menu handles never ran out";
+  TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+  tools->TrackMenu(tools->Buttons(0));
+  EXPECT_EQ(TMenuScript::Opened(), 1u) << "the bar drops its menus down again";
 }
 
 }  // namespace
