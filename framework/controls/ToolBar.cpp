@@ -342,7 +342,11 @@ class TDropDownFilter {
 
 }  // namespace
 
-void TToolBar::TrackMenu(TToolButton* button) {
+void TToolBar::TrackMenu(TToolButton* button) { Track(button, false); }
+
+void TToolBar::TrackMenuByKeyboard(TToolButton* button) { Track(button, true); }
+
+void TToolBar::Track(TToolButton* button, bool byKeyboard) {
   if (tracking_ || button == nullptr) return;
   TMenuItem* item = button->MenuItem();
   if (item == nullptr) return;
@@ -376,6 +380,8 @@ void TToolBar::TrackMenu(TToolButton* button) {
       int switchTo = 0;
       {
         TDropDownFilter filter(dropDown);
+        // The menu's own loop takes this first: its first item highlighted, so that Enter runs it.
+        if (byKeyboard) PostMessageW(PopupListWindow(), WM_KEYDOWN, VK_DOWN, 0);
         command = TrackMenuChoice(dropDown, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON, screen.left,
                                   screen.bottom, &screen);
         switchTo = filter.SwitchTo();
@@ -395,6 +401,8 @@ void TToolBar::TrackMenu(TToolButton* button) {
       int next = ((static_cast<int>(pos - candidates.begin()) + switchTo) % n + n) % n;
       button = candidates[static_cast<size_t>(next)];
       item = button->MenuItem();
+      // Moved with the arrows: the next drop-down opens as from the keyboard.
+      byKeyboard = true;
     }
   }
   // With the tracking over: the handler may drop a menu down again, from this bar too.
@@ -406,7 +414,7 @@ void TToolBar::CMDialogChar(TMessage& m) {
   if ((m.LParam & 0x20000000) != 0) {
     for (TToolButton* b : menuButtons_) {
       if (b->Visible() && b->Enabled() && IsAccel(static_cast<char16_t>(m.WParam), b->Caption())) {
-        TrackMenu(b);
+        TrackMenuByKeyboard(b);
         m.Result = 1;
         return;
       }

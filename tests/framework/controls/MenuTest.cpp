@@ -303,4 +303,101 @@ TEST_F(MenuTest, ADropDownThatCannotBeMadeLeavesTheBarWorking) {
   EXPECT_EQ(TMenuScript::Opened(), 1u) << "the bar drops its menus down again";
 }
 
+// The main window's arrangement: a cool bar holding the menu band, an edit with the focus.
+class MenuKeyboardTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    Item(help, u"-");
+    contents = Item(help, u"帮助主题(&C)");
+    auto* band = new TCoolBar(form);
+    band->SetBounds(0, 0, 500, 26);
+    band->SetAlign(TAlign::alTop);
+    band->SetParent(form);
+    tools = new TToolBar(form);
+    tools->SetBounds(0, 0, 480, 22);
+    tools->SetFlat(true);
+    tools->SetButtonWidth(74);
+    tools->SetButtonHeight(21);
+    tools->SetParent(band);
+    tools->SetMenu(menu);
+    edit = new TEdit(form);
+    edit->SetBounds(10, 60, 120, 21);
+    edit->SetParent(form);
+    for (TMenuItem* item : {open, quit, about, contents})
+      item->OnClick = [this](TObject* sender) { clicked.push_back(static_cast<TMenuItem*>(sender)); };
+    form->Show();
+    PumpUntil([&] { return GetActiveWindow() == form->Handle(); });
+    edit->SetFocus();
+    PumpUntil([&] { return edit->Focused(); });
+  }
+  static HWND OpenMenuWindow() {
+    HWND menuWindow = FindWindowW(u"#32768", nullptr);
+    return menuWindow != nullptr && IsWindowVisible(menuWindow) ? menuWindow : nullptr;
+  }
+  void EveryCommandWorksByKeyboardAlone();
+  TToolBar* tools = nullptr;
+  TEdit* edit = nullptr;
+  TMenuItem* contents = nullptr;
+  std::vector<TMenuItem*> clicked;
+};
+
+// As a user types them: Alt+letter opens a drop-down, the arrows move in it and between the
+// drop-downs, Enter runs the highlighted item, an item's own letter runs it, Escape closes.
+// Before: Alt+B opened 基本功能 with nothing highlighted, so Enter closed it and ran nothing,
+// and Left, before any item was highlighted, stayed in the drop-down.
+void MenuKeyboardTest::EveryCommandWorksByKeyboardAlone() {
+  struct TKey {
+    WORD Key;
+    bool Alt;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TKey> Keys;
+    const char16_t* Expected;  // the caption of the item that runs
+  };
+  const TCase cases[] = {
+      {"Alt+B, Enter: the first item is highlighted", {{'B', true}, {VK_RETURN, false}}, u"中文字典"},
+      {"Alt+B, Down, Enter (the separator skipped)", {{'B', true}, {VK_DOWN, false}, {VK_RETURN, false}},
+       u"退出(&X)"},
+      {"Alt+B, X: the item's own letter", {{'B', true}, {'X', false}}, u"退出(&X)"},
+      {"Alt+B, Right, Enter: the next drop-down", {{'B', true}, {VK_RIGHT, false}, {VK_RETURN, false}},
+       u"关于软件(&A)"},
+      {"Alt+B, Left, Up, Enter: round to the last drop-down, its last item",
+       {{'B', true}, {VK_LEFT, false}, {VK_UP, false}, {VK_RETURN, false}}, u"帮助主题(&C)"},
+      {"Alt+H, C", {{'H', true}, {'C', false}}, u"帮助主题(&C)"},
+      {"Alt+B, Escape: nothing runs", {{'B', true}, {VK_ESCAPE, false}}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clicked.clear();
+    for (const TKey& key : c.Keys) PressKey(key.Key, false, key.Alt);
+    if (c.Expected != nullptr) {
+      EXPECT_TRUE(PumpUntil([&] { return !clicked.empty(); }, 2000)) << "nothing ran";
+      PumpFor(50);
+      EXPECT_EQ(clicked.size(), 1u);
+      if (!clicked.empty()) {
+        EXPECT_EQ(clicked[0]->Caption(), c.Expected);
+      }
+    } else {
+      PumpFor(300);
+      EXPECT_TRUE(clicked.empty());
+    }
+    EXPECT_TRUE(PumpUntil([] { return OpenMenuWindow() == nullptr; }, 1000)) << "a menu stayed open";
+    // Whatever the case left open goes before the next.
+    if (HWND open = OpenMenuWindow()) SendMessageW(open, WM_CANCELMODE, 0, 0);
+    EndMenu();
+    PumpFor(50);
+  }
+}
+
+TEST_F(MenuKeyboardTest, NativeMenus) { EveryCommandWorksByKeyboardAlone(); }
+
+// As the skin engine draws them: owner-drawn items carry no text for the platform's own
+// letter matching.
+TEST_F(MenuKeyboardTest, OwnerDrawnMenus) {
+  menu->SetOwnerDraw(true);
+  EveryCommandWorksByKeyboardAlone();
+}
+
 }  // namespace
