@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "framework/controls/CoolBar.h"
 #include "framework/controls/Edit.h"
 #include "framework/controls/ToolBar.h"
@@ -16,10 +18,16 @@
 
 namespace {
 
-// While installed: counts the menu windows that open and sends each the given keys.
+// While installed: counts the menu windows that open and sends each its keys.
 struct TMenuDriver {
-  explicit TMenuDriver(std::vector<WPARAM> keys) {
-    Keys() = std::move(keys);
+  // Every menu window that opens gets these keys.
+  explicit TMenuDriver(std::vector<WPARAM> keys)
+      : TMenuDriver(std::vector<std::vector<WPARAM>>{std::move(keys)}, true) {}
+  // The n-th menu window that opens gets the n-th list of keys (the last list again with
+  // repeatLast, else nothing).
+  TMenuDriver(std::vector<std::vector<WPARAM>> script, bool repeatLast) {
+    Script() = std::move(script);
+    RepeatLast() = repeatLast;
     Opened() = 0;
     hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
   }
@@ -28,41 +36,20 @@ struct TMenuDriver {
     static int opened = 0;
     return opened;
   }
-  static std::vector<WPARAM>& Keys() {
-    static std::vector<WPARAM> keys;
-    return keys;
-  }
-  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_CREATEWND && WindowClass(reinterpret_cast<HWND>(w)) == u"#32768") {
-      ++Opened();
-      for (WPARAM key : Keys()) PostMessageW(reinterpret_cast<HWND>(w), WM_KEYDOWN, key, 0);
-    }
-    return CallNextHookEx(nullptr, code, w, l);
-  }
-  HHOOK hook;
-};
-
-// While installed: the n-th menu window that opens gets the n-th list of keys.
-struct TMenuScript {
-  explicit TMenuScript(std::vector<std::vector<WPARAM>> keys) {
-    Script() = std::move(keys);
-    Opened() = 0;
-    hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-  }
-  ~TMenuScript() { UnhookWindowsHookEx(hook); }
-  static size_t& Opened() {
-    static size_t opened = 0;
-    return opened;
-  }
   static std::vector<std::vector<WPARAM>>& Script() {
     static std::vector<std::vector<WPARAM>> script;
     return script;
   }
+  static bool& RepeatLast() {
+    static bool repeat = false;
+    return repeat;
+  }
   static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
     if (code == HCBT_CREATEWND && WindowClass(reinterpret_cast<HWND>(w)) == u"#32768") {
-      if (Opened() < Script().size())
-        for (WPARAM key : Script()[Opened()]) PostMessageW(reinterpret_cast<HWND>(w), WM_KEYDOWN, key, 0);
-      ++Opened();
+      size_t n = static_cast<size_t>(Opened()++);
+      if (RepeatLast() && !Script().empty()) n = std::min(n, Script().size() - 1);
+      if (n < Script().size())
+        for (WPARAM key : Script()[n]) PostMessageW(reinterpret_cast<HWND>(w), WM_KEYDOWN, key, 0);
     }
     return CallNextHookEx(nullptr, code, w, l);
   }
@@ -245,11 +232,11 @@ TEST_F(MenuTest, AHandlerThatDropsAnotherMenuDownLeavesNoMenuFilterBehind) {
   };
   options->OnClick = [&](TObject*) { ran.push_back(u"options"); };
   {
-    TMenuScript script({{VK_DOWN, VK_RETURN}, {VK_DOWN, VK_RETURN}});
+    TMenuDriver script({{VK_DOWN, VK_RETURN}, {VK_DOWN, VK_RETURN}}, false);
     RECT first{};
     SendMessageW(tools->Handle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
     SendMessageW(tools->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((first.left + first.right) / 2, 10));
-    EXPECT_EQ(TMenuScript::Opened(), 2u);
+    EXPECT_EQ(TMenuDriver::Opened(), 2);
   }
   EXPECT_EQ(ran, (std::vector<std::u16string>{u"open", u"options"}));
 
@@ -260,15 +247,15 @@ TEST_F(MenuTest, AHandlerThatDropsAnotherMenuDownLeavesNoMenuFilterBehind) {
   int copies = 0;
   copy->OnClick = [&](TObject*) { ++copies; };
   {
-    TMenuScript script({{VK_LEFT, VK_DOWN, VK_RETURN}});
+    TMenuDriver script({{VK_LEFT, VK_DOWN, VK_RETURN}}, false);
     popup->Popup(100, 100);
   }
   EXPECT_EQ(copies, 1);
   // Both bars still drop their menus down.
   for (TToolBar* bar : {tools, otherBar}) {
-    TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+    TMenuDriver script({VK_ESCAPE});
     bar->TrackMenu(bar->Buttons(0));
-    EXPECT_EQ(TMenuScript::Opened(), 1u);
+    EXPECT_EQ(TMenuDriver::Opened(), 1);
   }
 }
 
@@ -288,19 +275,19 @@ TEST_F(MenuTest, ADropDownThatCannotBeMadeLeavesTheBarWorking) {
     hoard.push_back(taken);
   }
   {
-    TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+    TMenuDriver script({VK_ESCAPE});
     try {
       tools->TrackMenu(tools->Buttons(0));
     } catch (const std::exception&) {
       // Reported by the caller's message handling; the bar must not stay "tracking".
     }
-    EXPECT_EQ(TMenuScript::Opened(), 0u);
+    EXPECT_EQ(TMenuDriver::Opened(), 0);
   }
   for (HMENU taken : hoard) DestroyMenu(taken);
   ASSERT_LT(hoard.size(), 200000u) << "menu handles never ran out";
-  TMenuScript script(std::vector<std::vector<WPARAM>>{{VK_ESCAPE}});
+  TMenuDriver script({VK_ESCAPE});
   tools->TrackMenu(tools->Buttons(0));
-  EXPECT_EQ(TMenuScript::Opened(), 1u) << "the bar drops its menus down again";
+  EXPECT_EQ(TMenuDriver::Opened(), 1) << "the bar drops its menus down again";
 }
 
 // The main window's arrangement: a cool bar holding the menu band, an edit with the focus.
