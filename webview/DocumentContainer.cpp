@@ -1,5 +1,7 @@
 #include "webview/DocumentContainer.h"
 
+#include <algorithm>
+
 #include "framework/core/Stream.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/core/Unicode.h"
@@ -25,7 +27,17 @@ TDocumentContainer::TDocumentContainer(TFontFamilies::TInstalled installed) : fa
 
 TDocumentContainer::~TDocumentContainer() = default;
 
-void TDocumentContainer::SetBaseUrl(const std::u16string& url) { baseUrl_ = url.empty() ? u"about:blank" : url; }
+void TDocumentContainer::BeginDocument(const std::u16string& baseUrl, bool localReferences) {
+  baseUrl_ = baseUrl.empty() ? u"about:blank" : baseUrl;
+  localReferences_ = localReferences;
+  images_.BeginDocument();
+}
+
+std::u16string TDocumentContainer::Resolve(std::u16string_view reference, std::u16string_view base) const {
+  std::u16string url = ResolveUrl(reference, base.empty() ? std::u16string_view(baseUrl_) : base);
+  if (!localReferences_ && ParseAddress(url).Kind == TUrlKind::File) return {};
+  return url;
+}
 
 void TDocumentContainer::SetViewport(int width, int height) {
   viewportWidth_ = width;
@@ -33,8 +45,7 @@ void TDocumentContainer::SetViewport(int width, int height) {
 }
 
 std::u16string TDocumentContainer::ResolveImage(const char* src, const char* baseurl) const {
-  std::u16string base = baseurl != nullptr && *baseurl != '\0' ? Utf8ToUtf16(baseurl) : baseUrl_;
-  return ResolveUrl(FromEngine(src), base);
+  return Resolve(FromEngine(src), baseurl != nullptr && *baseurl != '\0' ? Utf8ToUtf16(baseurl) : baseUrl_);
 }
 
 void TDocumentContainer::BeginDraw(TDrawTarget* target, int originX, int originY) {
@@ -111,8 +122,11 @@ litehtml::uint_ptr TDocumentContainer::create_font(const litehtml::tchar_t* face
   bool isItalic = italic == litehtml::fontStyleItalic;
   std::u16string key = FontKey(face, size, weight, isItalic, decoration);
   auto it = fonts_.find(key);
+  if (it != fonts_.end() && it->second->Users == 0)
+    spareFonts_.erase(std::find(spareFonts_.begin(), spareFonts_.end(), it->second.get()));
   if (it == fonts_.end()) {
     auto font = std::make_unique<TFontEntry>();
+    font->Key = key;
     font->Face = face;
     font->Size = size;
     font->Weight = weight;
@@ -123,6 +137,7 @@ litehtml::uint_ptr TDocumentContainer::create_font(const litehtml::tchar_t* face
     font->Metrics.draw_spaces = true;
     it = fonts_.emplace(key, std::move(font)).first;
   }
+  ++it->second->Users;
   if (fm != nullptr) *fm = it->second->Metrics;
   return reinterpret_cast<litehtml::uint_ptr>(it->second.get());
 }
@@ -130,10 +145,20 @@ litehtml::uint_ptr TDocumentContainer::create_font(const litehtml::tchar_t* face
 void TDocumentContainer::DropFonts() {
   for (auto& [key, font] : fonts_) DeleteDeviceFont(*font);
   fonts_.clear();
+  spareFonts_.clear();
 }
 
-void TDocumentContainer::delete_font(litehtml::uint_ptr) {
-  // Fonts stay for the next page, which uses the same few; they go with the container.
+void TDocumentContainer::delete_font(litehtml::uint_ptr handle) {
+  if (handle == 0) return;
+  TFontEntry& font = FontOf(handle);
+  if (font.Users <= 0 || --font.Users > 0) return;
+  // The next page mostly uses the same few: a handful stay, with their measured widths.
+  spareFonts_.push_back(&font);
+  if (spareFonts_.size() <= kSpareFonts) return;
+  TFontEntry* oldest = spareFonts_.front();
+  spareFonts_.erase(spareFonts_.begin());
+  DeleteDeviceFont(*oldest);
+  fonts_.erase(oldest->Key);
 }
 
 int TDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) {
@@ -174,7 +199,7 @@ void TDocumentContainer::get_image_size(const litehtml::tchar_t* src, const lite
 void TDocumentContainer::set_caption(const litehtml::tchar_t* caption) { caption_ = FromEngine(caption); }
 
 void TDocumentContainer::set_base_url(const litehtml::tchar_t* baseUrl) {
-  std::u16string resolved = ResolveUrl(FromEngine(baseUrl), baseUrl_);
+  std::u16string resolved = Resolve(FromEngine(baseUrl));
   if (!resolved.empty()) baseUrl_ = resolved;
 }
 
@@ -201,8 +226,7 @@ void TDocumentContainer::transform_text(litehtml::tstring& text, litehtml::text_
 }
 
 void TDocumentContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
-  std::u16string base = baseurl.empty() ? baseUrl_ : Utf8ToUtf16(baseurl);
-  std::u16string address = ResolveUrl(Utf8ToUtf16(url), base);
+  std::u16string address = Resolve(Utf8ToUtf16(url), baseurl.empty() ? baseUrl_ : Utf8ToUtf16(baseurl));
   text.clear();
   if (address.empty()) return;
   baseurl = Utf16ToUtf8(address);

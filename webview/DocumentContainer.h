@@ -25,6 +25,8 @@ struct TDrawTarget {
 
 // A font as the containers keep it: the engine's uint_ptr points at one of these.
 struct TFontEntry {
+  std::u16string Key;
+  int Users = 0;  // documents that hold it (the engine deletes each font it made with its document)
   std::u16string Face;
   int Size = 0;  // pixels
   int Weight = 400;
@@ -42,9 +44,15 @@ class TDocumentContainer : public litehtml::document_container {
   TDocumentContainer(const TDocumentContainer&) = delete;
   TDocumentContainer& operator=(const TDocumentContainer&) = delete;
 
-  // The page's address: relative references resolve against it (a <base> may change it).
-  void SetBaseUrl(const std::u16string& url);
+  // A page begins.  Its address: relative references resolve against it (a <base> may change
+  // it).  Drive paths, UNC paths and file: addresses count only in pages allowed local
+  // references (from a file, from text, about:blank): a page from the network reaches no file.
+  void BeginDocument(const std::u16string& baseUrl, bool localReferences = true);
   const std::u16string& BaseUrl() const { return baseUrl_; }
+  bool LocalReferences() const { return localReferences_; }
+  // A reference of the page made absolute; "" when there is nothing to resolve against or it
+  // names a file the page may not reach.
+  std::u16string Resolve(std::u16string_view reference, std::u16string_view base = {}) const;
   void SetViewport(int width, int height);
   TImageCache& Images() { return images_; }
   // Style sheets that came with the page (absolute address -> UTF-8 text), for <link> and @import.
@@ -65,7 +73,10 @@ class TDocumentContainer : public litehtml::document_container {
   static uint64_t RunKey(int x, int y) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
   }
+  // Fonts made, in use or kept for the next page.
   int FontCount() const { return static_cast<int>(fonts_.size()); }
+  // Fonts no page uses that are kept for the next one (they carry their measured widths).
+  static constexpr size_t kSpareFonts = 16;
 
   // litehtml::document_container, the parts every device shares.
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
@@ -118,9 +129,11 @@ class TDocumentContainer : public litehtml::document_container {
  private:
   TFontFamilies families_;
   std::map<std::u16string, std::unique_ptr<TFontEntry>> fonts_;  // key: face|size|weight|italic|decoration
+  std::vector<TFontEntry*> spareFonts_;                          // unused, the most recently released last
   TImageCache images_;
   std::map<std::u16string, std::string> styleSheets_;
   std::u16string baseUrl_ = u"about:blank";
+  bool localReferences_ = true;
   std::u16string caption_;
   std::string cursor_ = "auto";
   int viewportWidth_ = 0, viewportHeight_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/controls/PaintScope.h"
 #include "framework/core/Property.h"
 #include "framework/forms/CustomForm.h"
 #include "webview/HtmlDocument.h"
@@ -182,25 +183,35 @@ void TDocumentWindow::WMMouseWheel(TMessage& m, bool horizontal) {
 // --- painting ------------------------------------------------------------------------------
 
 void TDocumentWindow::WMPaint(TMessage& m) {
-  PAINTSTRUCT ps{};
-  HDC dc = m.WParam != 0 ? reinterpret_cast<HDC>(m.WParam) : BeginPaint(Handle(), &ps);
+  m.Result = 0;
+  TPaintScope paint(Handle(), m.WParam);
+  HDC dc = paint.DC();
   RECT client;
   GetClientRect(Handle(), &client);
-  RECT area = m.WParam != 0 ? client : ps.rcPaint;
+  const RECT& area = paint.Area();
   int w = client.right, h = client.bottom;
-  if (w > 0 && h > 0) {
-    if (!buffer_ || bufferWidth_ < w || bufferHeight_ < h) {
-      bufferWidth_ = std::max(w, bufferWidth_);
-      bufferHeight_ = std::max(h, bufferHeight_);
-      buffer_.Reset(CreateCompatibleBitmap(dc, bufferWidth_, bufferHeight_));
+  if (dc == nullptr || w <= 0 || h <= 0) return;
+  if (!buffer_ || bufferWidth_ < w || bufferHeight_ < h) {
+    int bw = std::max(w, bufferWidth_), bh = std::max(h, bufferHeight_);
+    buffer_.Reset();
+    TBitmapHandle grown(CreateCompatibleBitmap(dc, bw, bh));
+    if (grown) {
+      buffer_ = std::move(grown);
+      bufferWidth_ = bw;
+      bufferHeight_ = bh;
+    } else {
+      bufferWidth_ = bufferHeight_ = 0;
     }
-    TScopedMemoryDC memory(buffer_.Get(), dc);
-    view_->PaintPage(memory.Get(), TRect(area), scrollX_, scrollY_);
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.Get(), area.left, area.top,
-           SRCCOPY);
   }
-  if (m.WParam == 0) EndPaint(Handle(), &ps);
-  m.Result = 0;
+  TScopedMemoryDC memory(buffer_.Get(), dc);
+  if (!buffer_ || memory.Get() == nullptr || !memory.Selected()) {
+    // No memory for a back buffer (GDI exhausted): straight into the window, flicker and all.
+    view_->PaintPage(dc, TRect(area), scrollX_, scrollY_);
+    return;
+  }
+  view_->PaintPage(memory.Get(), TRect(area), scrollX_, scrollY_);
+  BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory.Get(), area.left, area.top,
+         SRCCOPY);
 }
 
 // --- mouse ---------------------------------------------------------------------------------

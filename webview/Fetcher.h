@@ -1,22 +1,31 @@
 #pragma once
-// Downloads off the user-interface thread: one small worker thread per request, WinINet in
-// blocking mode inside it, the result posted to a window.  The window hands the message
-// back to Deliver, so everything the view does with a result happens on its own thread.
-// A request that is cancelled (or outlived by its window) is dropped when it ends; the
-// worker itself stops at its own timeouts.
+// Loads for a view on a small pool of worker threads that all views share: file, http, https
+// and ftp addresses.  A worker posts each result to the view's window (WM_FETCHDONE); the
+// window's procedure hands the message back to Deliver, so everything the view does with a
+// result happens on its own thread.  While the view has no window (it is being made again)
+// results wait in the fetcher and go to the next window.  A cancelled request that has not
+// started never starts; a running one stops at its next read.
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "webview/NavigationStatus.h"
 
 // Posted to the window; lParam carries the result, which only Deliver may take.
 constexpr UINT WM_FETCHDONE = WM_APP + 0x2F0;
+
+// Pages and pictures of a dictionary are small; a stream without end must not eat the memory.
+constexpr size_t kMaxFetchBytes = 32u * 1024 * 1024;
+
+// Workers that take requests; a worker held by a cancelled request (blocked until its
+// transfer times out) is replaced, up to kMaxFetchThreads in all.
+constexpr int kFetchWorkers = 4;
+constexpr int kMaxFetchThreads = 8;
 
 enum class TFetchKind {
   Document,    // a page: a file, a folder (as a listing page) or a network address; style sheets come along
@@ -43,22 +52,26 @@ class TFetcher {
   TFetcher(const TFetcher&) = delete;
   TFetcher& operator=(const TFetcher&) = delete;
 
-  // Where results go; a window re-created under a new handle is set again.
+  // Where results go; results that waited for a window are posted to it at once.
   void SetWindow(HWND window);
-  // Starts a request for an absolute address (file:, http:, https:, ftp:).
+  // Before the window goes: nothing more is posted to it, and the results already queued in
+  // it wait for the next window (or go with the fetcher).
+  void DetachWindow();
+  // Queues a request for an absolute address (file:, http:, https:, ftp:); documents go
+  // before pictures.
   uint64_t Start(const std::u16string& url, TFetchKind kind, int timeoutMs);
   void Cancel(uint64_t id);
+  void Cancel(const std::vector<uint64_t>& ids);
   void CancelAll();
   bool Pending(uint64_t id) const;
   int PendingCount() const;
   // For the window's WM_FETCHDONE: calls OnDone with the result of a request still wanted.
   void Deliver(LPARAM lParam);
-  // Frees results still queued for the window (before the window goes).
-  void Drain();
 
   std::function<void(TFetchResult& result)> OnDone;
 
-  // What the workers share with the fetcher: the window and the requests still wanted.
+  // What the workers share with the fetcher: the window, the requests still wanted and the
+  // results waiting for a window.
   struct TShared;
 
  private:
@@ -66,6 +79,11 @@ class TFetcher {
   uint64_t nextId_ = 1;
 };
 
-// The work of one request, on whatever thread calls it (the workers do; tests may too).
-void RunFetch(const std::u16string& url, TFetchKind kind, int timeoutMs, const std::function<bool()>& cancelled,
-              TFetchResult& result);
+// The pool's threads at this moment, for tests and measurements.
+struct TFetchPoolState {
+  int Threads = 0;    // alive
+  int Running = 0;    // working on a request
+  int Abandoned = 0;  // working on a request that was cancelled
+  int Queued = 0;
+};
+TFetchPoolState FetchPoolState();

@@ -196,9 +196,8 @@ void TGdiContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 }
 
 void TGdiContainer::DrawImage(HDC dc, const TGraphic& image, const RECT& r) {
-  canvas_->SetHandle(dc);
+  TCanvasBinding binding(*canvas_, dc);
   canvas_->StretchDraw(TRect(r), image);
-  canvas_->SetHandle(nullptr);
 }
 
 void TGdiContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {

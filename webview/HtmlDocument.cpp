@@ -43,7 +43,7 @@ bool SafeName(const std::u16string& name) {
 
 }  // namespace
 
-THtmlDocument::THtmlDocument(TDocumentContainer& container) : container_(container) {}
+THtmlDocument::THtmlDocument(TDocumentContainer& container) : container_(container), boundary_(container) {}
 
 THtmlDocument::~THtmlDocument() { Clear(); }
 
@@ -57,22 +57,24 @@ void THtmlDocument::Clear() {
   dirty_ = true;
 }
 
-void THtmlDocument::Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss) {
+void THtmlDocument::Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss,
+                         bool localReferences) {
   Clear();
-  container_.SetBaseUrl(baseUrl);
+  container_.BeginDocument(baseUrl, localReferences);
   std::string guarded = GuardMarkup(utf8);
   litehtml::context& context = ContextFor(hostCss);
   try {
-    doc_ = litehtml::document::createFromUTF8(guarded.c_str(), &container_, &context);
+    doc_ = litehtml::document::createFromUTF8(guarded.c_str(), &boundary_, &context);
   } catch (const std::exception&) {
     // Out of memory on a monster page: an empty page rather than none.
     doc_.reset();
     try {
-      doc_ = litehtml::document::createFromUTF8("", &container_, &context);
+      doc_ = litehtml::document::createFromUTF8("", &boundary_, &context);
     } catch (const std::exception&) {
       doc_.reset();
     }
   }
+  boundary_.RaisePending();
 }
 
 void THtmlDocument::Layout(int width, int height) {
@@ -88,6 +90,7 @@ void THtmlDocument::Layout(int width, int height) {
   dirty_ = false;
   runsValid_ = false;
   if (HasSelection()) PublishSelection();
+  boundary_.RaisePending();
 }
 
 void THtmlDocument::Relayout() {
@@ -120,34 +123,45 @@ void THtmlDocument::Draw(TDrawTarget& target, int scrollX, int scrollY, const TR
   canvas.color = litehtml::web_color(GetRValue(color), GetGValue(color), GetBValue(color));
   canvas.clip_box = canvas.origin_box = canvas.border_box = area;
   canvas.is_root = true;
-  container_.BeginDraw(&target, -scrollX, -scrollY);
-  container_.draw_background(reinterpret_cast<litehtml::uint_ptr>(&target), canvas);
-  if (!doc_) {
-    container_.EndDraw();
-    return;
+  {
+    // The clip stack and the selected font go back into the DC however the pass ends.
+    struct TPass {
+      TDocumentContainer& Container;
+      ~TPass() { Container.EndDraw(); }
+    } pass{container_};
+    container_.BeginDraw(&target, -scrollX, -scrollY);
+    boundary_.draw_background(reinterpret_cast<litehtml::uint_ptr>(&target), canvas);
+    if (doc_) doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scrollX, -scrollY, &area);
   }
-  doc_->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scrollX, -scrollY, &area);
-  container_.EndDraw();
+  boundary_.RaisePending();
 }
 
 bool THtmlDocument::MouseMove(int x, int y, int clientX, int clientY) {
   litehtml::position::vector redraw;
-  return doc_ && doc_->on_mouse_over(x, y, clientX, clientY, redraw);
+  bool changed = doc_ && doc_->on_mouse_over(x, y, clientX, clientY, redraw);
+  boundary_.RaisePending();
+  return changed;
 }
 
 bool THtmlDocument::LButtonDown(int x, int y, int clientX, int clientY) {
   litehtml::position::vector redraw;
-  return doc_ && doc_->on_lbutton_down(x, y, clientX, clientY, redraw);
+  bool changed = doc_ && doc_->on_lbutton_down(x, y, clientX, clientY, redraw);
+  boundary_.RaisePending();
+  return changed;
 }
 
 bool THtmlDocument::LButtonUp(int x, int y, int clientX, int clientY) {
   litehtml::position::vector redraw;
-  return doc_ && doc_->on_lbutton_up(x, y, clientX, clientY, redraw);
+  bool changed = doc_ && doc_->on_lbutton_up(x, y, clientX, clientY, redraw);
+  boundary_.RaisePending();
+  return changed;
 }
 
 bool THtmlDocument::MouseLeave() {
   litehtml::position::vector redraw;
-  return doc_ && doc_->on_mouse_leave(redraw);
+  bool changed = doc_ && doc_->on_mouse_leave(redraw);
+  boundary_.RaisePending();
+  return changed;
 }
 
 THtmlDocument::THit THtmlDocument::HitTest(int x, int y, int clientX, int clientY) {
@@ -158,7 +172,7 @@ THtmlDocument::THit THtmlDocument::HitTest(int x, int y, int clientX, int client
     if (tag == nullptr) continue;
     if (hit.Link.empty() && litehtml::t_strcasecmp(tag, "a") == 0) {
       if (const char* href = el->get_attr("href")) {
-        hit.Link = ResolveUrl(Utf8ToUtf16(href), container_.BaseUrl());
+        hit.Link = container_.Resolve(Utf8ToUtf16(href));
         if (hit.Link.empty()) hit.Link = Utf8ToUtf16(href);
         if (const char* target = el->get_attr("target")) hit.Target = Utf8ToUtf16(target);
       }

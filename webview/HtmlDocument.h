@@ -8,6 +8,7 @@
 
 #include "framework/core/Types.h"
 #include "webview/DocumentContainer.h"
+#include "webview/EngineBoundary.h"
 
 class THtmlDocument {
  public:
@@ -18,8 +19,10 @@ class THtmlDocument {
 
   // Replaces the page by UTF-8 markup.  Bad markup never fails: the parser mends what it
   // can and the guard drops what would overflow the engine.  hostCss comes after the
-  // view's default style sheet (the host's style sheet).
-  void Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss = {});
+  // view's default style sheet (the host's style sheet).  A page from the network gets
+  // localReferences false: it reaches no file (see TDocumentContainer::BeginDocument).
+  void Load(std::string_view utf8, const std::u16string& baseUrl, const std::string& hostCss = {},
+            bool localReferences = true);
   void Clear();
   bool Loaded() const { return doc_ != nullptr; }
   TDocumentContainer& Container() { return container_; }
@@ -92,6 +95,8 @@ class THtmlDocument {
   TRect BoxOfElement(const litehtml::element::ptr& el);
 
   TDocumentContainer& container_;
+  // What the engine is given as its container; outlives doc_, which calls it while it goes.
+  TEngineBoundary boundary_;
   std::shared_ptr<litehtml::document> doc_;
   int layoutWidth_ = -1, layoutHeight_ = -1;
   bool dirty_ = true;

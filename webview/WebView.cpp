@@ -37,7 +37,7 @@ TWebView::TWebView(TComponent* owner)
     const char* target = anchor ? anchor->get_attr("target") : nullptr;
     AnchorClicked(Utf8ToUtf16(href), target != nullptr ? Utf8ToUtf16(target) : u"");
   };
-  container_->Images().FetchRemote = [this](const std::u16string& url) { return FetchImage(url); };
+  container_->Images().Fetch = [this](const std::u16string& url) { return FetchImage(url); };
   container_->Images().OnLoaded = [this](const std::u16string&) { ImageArrived(); };
   fetcher_.OnDone = [this](TFetchResult& result) { FetchDone(result); };
   window_ = new TDocumentWindow(this);
@@ -47,7 +47,7 @@ void TWebView::BeforeDestruction() {
   fetcher_.CancelAll();
   fetcher_.OnDone = nullptr;
   container_->OnAnchorClick = nullptr;
-  container_->Images().FetchRemote = nullptr;
+  container_->Images().Fetch = nullptr;
   container_->Images().OnLoaded = nullptr;
   window_ = nullptr;
   TWinControl::BeforeDestruction();
@@ -68,8 +68,8 @@ void TWebView::CreateWnd() {
 }
 
 void TWebView::DestroyWnd() {
-  fetcher_.Drain();
-  fetcher_.SetWindow(nullptr);
+  // Results on their way wait for the next window.
+  fetcher_.DetachWindow();
   if (HandleAllocated()) KillTimer(Handle(), kTimeoutTimer);
   TWinControl::DestroyWnd();
 }
@@ -77,6 +77,8 @@ void TWebView::DestroyWnd() {
 void TWebView::WndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_FETCHDONE: fetcher_.Deliver(m.LParam); return;
+    // Also when the window goes with its parent, not through DestroyWnd.
+    case WM_DESTROY: fetcher_.DetachWindow(); break;
     case WM_TIMER: if (m.WParam == kTimeoutTimer) { WMTimer(m); return; } break;
     case WM_VIEW_COMPLETED: WMCompleted(m); return;
     case WM_VIEW_LINK: WMLink(m); return;
@@ -122,6 +124,18 @@ void TWebView::Stop() {
   if (pending_.Fetch != 0) fetcher_.Cancel(pending_.Fetch);
   pending_ = TPending();
   StopTimer();
+  CancelImages();
+}
+
+void TWebView::CancelImages() {
+  // Pictures not here yet are not waited for: they hold no worker from the next page.
+  std::vector<uint64_t> ids;
+  for (auto& [id, url] : imageFetches_) {
+    ids.push_back(id);
+    container_->Images().Forget(url);
+  }
+  imageFetches_.clear();
+  fetcher_.Cancel(ids);
 }
 
 void TWebView::SetTimeout(int milliseconds) { timeoutMs_ = milliseconds > 0 ? milliseconds : 1; }
@@ -194,7 +208,8 @@ void TWebView::ShowFetched(const TPending& pending, TFetchResult& result) {
   std::map<std::u16string, std::string> sheets;
   for (auto& [address, bytes] : result.StyleSheets) sheets[address] = DecodeDocument(bytes);
   container_->SetStyleSheets(std::move(sheets));
-  LoadDocument(page, base);
+  // A page from the network reaches no file of this machine.
+  LoadDocument(page, base, !network);
   container_->SetStyleSheets({});
   location_ = network ? base : pending.Url;
   Complete(location_);
@@ -216,11 +231,12 @@ void TWebView::Complete(const std::u16string& url) {
 
 // --- documents -------------------------------------------------------------------------
 
-void TWebView::LoadDocument(const std::string& utf8, const std::u16string& baseUrl) {
+void TWebView::LoadDocument(const std::string& utf8, const std::u16string& baseUrl, bool localReferences) {
   TDocHostUIInfo info;
   if (host_ != nullptr) host_->GetHostInfo(this, info);
   hostFlags_ = info.dwFlags;
-  html_->Load(utf8, baseUrl, Utf16ToUtf8(info.pchHostCss));
+  CancelImages();
+  html_->Load(utf8, baseUrl, Utf16ToUtf8(info.pchHostCss), localReferences);
   hasDocument_ = true;
   if (window_ != nullptr) window_->DocumentChanged(false);
 }
@@ -248,7 +264,7 @@ std::u16string TWebView::LocationName() const {
 bool TWebView::Busy() const { return pending_.Fetch != 0 || !imageFetches_.empty(); }
 
 bool TWebView::FetchImage(const std::u16string& url) {
-  if (!HandleAllocated()) return false;
+  // Without a window yet the picture arrives once there is one.
   imageFetches_[fetcher_.Start(url, TFetchKind::Resource, timeoutMs_)] = url;
   return true;
 }
@@ -338,8 +354,12 @@ void TWebView::FollowLink(const TLink& link) {
     scrollToFragment(href.substr(1));
     return;
   }
-  std::u16string url = ResolveUrl(href, container_->BaseUrl());
-  if (url.empty()) url = href;
+  std::u16string url = container_->Resolve(href);
+  if (url.empty()) {
+    // A file named by a page from the network is not followed.
+    if (!container_->LocalReferences()) return;
+    url = href;
+  }
   size_t hash = url.find(u'#');
   std::u16string target = LowerAscii(Trim(link.Target));
   bool newWindow = (hostFlags_ & HostFlagOpenNewWindow) != 0 ||

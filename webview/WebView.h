@@ -34,7 +34,7 @@ class TWebView : public TWinControl {
   // everything else reports through NavigateComplete2 or NavigateError.  about: pages are
   // there at once (their NavigateComplete2 still comes from the message loop).
   void Navigate(const std::u16string& address);
-  // Ends the load in progress without an event.
+  // Ends the load in progress, pictures included, without an event.
   void Stop();
   // Replaces the page by markup text, at once and without events; a load in progress ends.
   // Relative references resolve against baseUrl (none for about:blank).
@@ -111,10 +111,11 @@ class TWebView : public TWinControl {
   void ShowFetched(const TPending& pending, TFetchResult& result);
   void Fail(const std::u16string& url, int32_t status);
   void Complete(const std::u16string& url);
-  void LoadDocument(const std::string& utf8, const std::u16string& baseUrl);
+  void LoadDocument(const std::string& utf8, const std::u16string& baseUrl, bool localReferences = true);
   void StartTimer();
   void StopTimer();
   bool FetchImage(const std::u16string& url);
+  void CancelImages();
   void ImageArrived();
   void FollowLink(const TLink& link);
 

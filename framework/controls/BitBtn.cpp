@@ -97,7 +97,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   bool focused = (item.itemState & ODS_FOCUS) != 0;
   bool disabled = (item.itemState & ODS_DISABLED) != 0;
   TRect r(item.rcItem);
-  canvas_->SetHandle(item.hDC);
+  TCanvasBinding binding(*canvas_, item.hDC);
   canvas_->Brush()->SetColor(clBtnFace);
   canvas_->Brush()->SetStyle(TBrushStyle::bsSolid);
   canvas_->FillRect(r);
@@ -174,5 +174,4 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
     TRect fr = r.Inflate(-3, -3);
     canvas_->DrawFocusRect(fr);
   }
-  canvas_->SetHandle(nullptr);
 }

@@ -287,33 +287,67 @@ void TToolBar::BuildMenuButtons() {
 
 namespace {
 
-// While a drop-down of the bar is open: Left and Right move to the neighbouring item.
-HHOOK g_menuHook = nullptr;
-int g_switchTo = 0;  // -1 previous, +1 next
-HMENU g_dropDown = nullptr;
+// One drop-down being tracked, as the message filter sees it.
+struct TDropDownState {
+  HMENU DropDown = nullptr;
+  int SwitchTo = 0;  // -1 previous, +1 next
+};
 
+// The innermost tracking call's state (the filter has no other way to reach it).
+thread_local TDropDownState* t_dropDown = nullptr;
+
+// While a drop-down of the bar is open: Left and Right move to the neighbouring drop-down,
+// as on a menu bar (Right only where the highlighted item opens no submenu of its own).
 LRESULT CALLBACK MenuFilter(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == MSGF_MENU) {
+  TDropDownState* state = t_dropDown;
+  if (code == MSGF_MENU && state != nullptr) {
     auto* msg = reinterpret_cast<MSG*>(lParam);
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT)) {
       HMENU current = nullptr;
       UINT flags = 0;
       LastMenuSelect(current, flags);
-      bool inDropDown = current == g_dropDown;
+      bool inDropDown = current == nullptr || current == state->DropDown;
       bool opensSubmenu = (flags & MF_POPUP) != 0;
       if (inDropDown && (msg->wParam == VK_LEFT || !opensSubmenu)) {
-        g_switchTo = msg->wParam == VK_LEFT ? -1 : 1;
+        state->SwitchTo = msg->wParam == VK_LEFT ? -1 : 1;
         EndMenu();
         return 1;
       }
     }
   }
-  return CallNextHookEx(g_menuHook, code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+// The filter of one tracking call: installed for the call and removed with it, whatever
+// runs before or after (a command's handler may track a drop-down of its own).
+class TDropDownFilter {
+ public:
+  explicit TDropDownFilter(HMENU dropDown) : outer_(t_dropDown) {
+    state_.DropDown = dropDown;
+    t_dropDown = &state_;
+    hook_ = SetWindowsHookExW(WH_MSGFILTER, MenuFilter, nullptr, GetCurrentThreadId());
+  }
+  ~TDropDownFilter() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    t_dropDown = outer_;
+  }
+  TDropDownFilter(const TDropDownFilter&) = delete;
+  TDropDownFilter& operator=(const TDropDownFilter&) = delete;
+  int SwitchTo() const { return state_.SwitchTo; }
+
+ private:
+  TDropDownState state_;
+  TDropDownState* outer_;
+  HHOOK hook_ = nullptr;
+};
 
 }  // namespace
 
-void TToolBar::TrackMenu(TToolButton* button) {
+void TToolBar::TrackMenu(TToolButton* button) { Track(button, false); }
+
+void TToolBar::TrackMenuByKeyboard(TToolButton* button) { Track(button, true); }
+
+void TToolBar::Track(TToolButton* button, bool byKeyboard) {
   if (tracking_ || button == nullptr) return;
   TMenuItem* item = button->MenuItem();
   if (item == nullptr) return;
@@ -321,42 +355,59 @@ void TToolBar::TrackMenu(TToolButton* button) {
     item->Click();
     return;
   }
-  tracking_ = true;
   auto life = LifeToken();
-  std::vector<TControl*> items = Items();
-  for (;;) {
-    auto at = std::find(items.begin(), items.end(), button);
-    int id = static_cast<int>(at - items.begin()) + 1;
-    HWND h = Handle();
-    SendMessageW(h, TB_PRESSBUTTON, static_cast<WPARAM>(id), TRUE);
-    TRect r = ItemRect(button);
-    RECT screen = r.ToRECT();
-    MapWindowPoints(h, HWND_DESKTOP, reinterpret_cast<POINT*>(&screen), 2);
-    g_switchTo = 0;
-    g_dropDown = item->Handle();
-    g_menuHook = SetWindowsHookExW(WH_MSGFILTER, MenuFilter, nullptr, GetCurrentThreadId());
-    ::TrackMenu(g_dropDown, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON, screen.left,
-                screen.bottom, &screen);
-    if (g_menuHook != nullptr) UnhookWindowsHookEx(g_menuHook);
-    g_menuHook = nullptr;
-    g_dropDown = nullptr;
-    if (!life->Alive) return;
-    SendMessageW(h, TB_PRESSBUTTON, static_cast<WPARAM>(id), FALSE);
-    if (g_switchTo == 0) break;
-    // Next (or previous) caption button that drops a menu down.
-    std::vector<TToolButton*> candidates;
-    for (TControl* c : items)
-      if (auto* b = As<TToolButton>(c); b != nullptr && b->Visible() && b->MenuItem() != nullptr &&
-                                         b->MenuItem()->Count() > 0)
-        candidates.push_back(b);
-    auto pos = std::find(candidates.begin(), candidates.end(), button);
-    if (candidates.empty() || pos == candidates.end()) break;
-    int n = static_cast<int>(candidates.size());
-    int next = ((static_cast<int>(pos - candidates.begin()) + g_switchTo) % n + n) % n;
-    button = candidates[static_cast<size_t>(next)];
-    item = button->MenuItem();
+  UINT command = 0;
+  {
+    // The flag goes down however the tracking ends (a menu that cannot be made included).
+    tracking_ = true;
+    struct TTrackingFlag {
+      TToolBar* Bar;
+      std::shared_ptr<TLifeToken> Life;
+      ~TTrackingFlag() {
+        if (Life->Alive) Bar->tracking_ = false;
+      }
+    } flag{this, life};
+    std::vector<TControl*> items = Items();
+    for (;;) {
+      HMENU dropDown = item->Handle();
+      if (dropDown == nullptr) break;
+      auto at = std::find(items.begin(), items.end(), button);
+      int id = static_cast<int>(at - items.begin()) + 1;
+      HWND h = Handle();
+      TRect r = ItemRect(button);
+      RECT screen = r.ToRECT();
+      MapWindowPoints(h, HWND_DESKTOP, reinterpret_cast<POINT*>(&screen), 2);
+      SendMessageW(h, TB_PRESSBUTTON, static_cast<WPARAM>(id), TRUE);
+      int switchTo = 0;
+      {
+        TDropDownFilter filter(dropDown);
+        // The menu's own loop takes this first: its first item highlighted, so that Enter runs it.
+        if (byKeyboard) PostMessageW(PopupListWindow(), WM_KEYDOWN, VK_DOWN, 0);
+        command = TrackMenuChoice(dropDown, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON, screen.left,
+                                  screen.bottom, &screen);
+        switchTo = filter.SwitchTo();
+      }
+      if (!life->Alive) return;
+      SendMessageW(h, TB_PRESSBUTTON, static_cast<WPARAM>(id), FALSE);
+      if (switchTo == 0) break;
+      // Next (or previous) caption button that drops a menu down.
+      std::vector<TToolButton*> candidates;
+      for (TControl* c : items)
+        if (auto* b = As<TToolButton>(c); b != nullptr && b->Visible() && b->MenuItem() != nullptr &&
+                                           b->MenuItem()->Count() > 0)
+          candidates.push_back(b);
+      auto pos = std::find(candidates.begin(), candidates.end(), button);
+      if (candidates.empty() || pos == candidates.end()) break;
+      int n = static_cast<int>(candidates.size());
+      int next = ((static_cast<int>(pos - candidates.begin()) + switchTo) % n + n) % n;
+      button = candidates[static_cast<size_t>(next)];
+      item = button->MenuItem();
+      // Moved with the arrows: the next drop-down opens as from the keyboard.
+      byKeyboard = true;
+    }
   }
-  tracking_ = false;
+  // With the tracking over: the handler may drop a menu down again, from this bar too.
+  RunMenuCommand(command);
 }
 
 void TToolBar::CMDialogChar(TMessage& m) {
@@ -364,7 +415,7 @@ void TToolBar::CMDialogChar(TMessage& m) {
   if ((m.LParam & 0x20000000) != 0) {
     for (TToolButton* b : menuButtons_) {
       if (b->Visible() && b->Enabled() && IsAccel(static_cast<char16_t>(m.WParam), b->Caption())) {
-        TrackMenu(b);
+        TrackMenuByKeyboard(b);
         m.Result = 1;
         return;
       }

@@ -49,6 +49,9 @@ class TToolBar : public TWinControl {
 
   // Drops down the submenu of a button's menu item (or runs an item without one).
   void TrackMenu(TToolButton* button);
+  // The same from the keyboard: the drop-down opens with its first item highlighted, as a
+  // menu bar's does.
+  void TrackMenuByKeyboard(TToolButton* button);
   // Rebuilds the native buttons from the child controls.
   void RecreateButtons();
   // Where a child stands on the bar (client coordinates).
@@ -71,6 +74,7 @@ class TToolBar : public TWinControl {
   void CNNotify(TMessage& m);
   void CustomDraw(TMessage& m);
   bool ForwardToPicture(TMessage& m);
+  void Track(TToolButton* button, bool byKeyboard);
   int buttonWidth_ = 23, buttonHeight_ = 22;
   TWeakRef<TImageList> images_, hotImages_, disabledImages_;
   bool flat_ = false, transparent_ = false, showCaptions_ = false, list_ = false, wrapable_ = true;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "framework/controls/ControlProperties.h"
+#include "framework/controls/PaintScope.h"
 #include "framework/core/Exception.h"
 #include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
@@ -648,20 +649,22 @@ void TWinControl::WMPaint(TMessage& m) {
 }
 
 void TWinControl::PaintHandler(TMessage& m) {
-  auto dc = reinterpret_cast<HDC>(m.WParam);
-  PAINTSTRUCT ps{};
-  if (dc == nullptr) dc = BeginPaint(handle_, &ps);
-  int saved = SaveDC(dc);
-  for (TControl* c : controls_) {
-    if (c->Is<TWinControl>() || !c->Visible() || (c->ControlStyle() & csOpaque) == 0) continue;
-    ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
-  }
-  RECT clip;
-  if (GetClipBox(dc, &clip) != NULLREGION) PaintWindow(dc);
-  RestoreDC(dc, saved);
-  PaintControls(dc, nullptr);
-  if (m.WParam == 0) EndPaint(handle_, &ps);
+  TPaintScope paint(handle_, m.WParam);
+  HDC dc = paint.DC();
   m.Result = 0;
+  if (dc == nullptr) return;
+  {
+    int saved = SaveDC(dc);
+    for (TControl* c : controls_) {
+      if (c->Is<TWinControl>() || !c->Visible() || (c->ControlStyle() & csOpaque) == 0) continue;
+      ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+    }
+    RECT clip;
+    bool visible = GetClipBox(dc, &clip) != NULLREGION;
+    if (visible) PaintWindow(dc);
+    RestoreDC(dc, saved);
+  }
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintWindow(HDC dc) {

@@ -202,6 +202,8 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND window, UINT msg, WPARAM wParam, 
     app->WndProc(m);
   } catch (const std::exception& e) {
     app->HandleException(e);
+  } catch (...) {
+    app->HandleException(Exception(u"Unknown error"));
   }
   return m.Result;
 }
@@ -248,11 +250,19 @@ void TApplication::Activate(bool active) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
+  // The box's own message loop paints: a paint that fails again must not stack another box
+  // on this one.
+  if (handlingException_) {
+    OutputDebugStringW(reinterpret_cast<LPCWSTR>(ExceptionText(error).c_str()));
+    return;
+  }
+  handlingException_ = true;
   try {
     if (OnException) OnException(this, error);
     else ShowException(error);
   } catch (...) {
   }
+  handlingException_ = false;
 }
 
 void TApplication::ShowException(const std::exception& error) {

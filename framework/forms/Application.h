@@ -88,6 +88,8 @@ class TApplication : public TComponent {
   void CancelHint();
 
   // The standard exception box: the error's text, the title as caption, an error icon.
+  // One at a time: an error while the box is up (a paint failing again in its message
+  // loop) goes to the debug output only.
   void HandleException(const std::exception& error);
   void ShowException(const std::exception& error);
   TExceptionEvent OnException;
@@ -114,6 +116,7 @@ class TApplication : public TComponent {
 
  private:
   static LRESULT CALLBACK AppWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  bool handlingException_ = false;
   void WndProc(TMessage& m);
   void FormCreated(TCustomForm* form);
   void FormCreated(TDataModule* module);

@@ -454,8 +454,13 @@ struct DisabledWindows {
 BOOL CALLBACK DisableOther(HWND window, LPARAM data) {
   auto* d = reinterpret_cast<DisabledWindows*>(data);
   if (window != d->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    // Nothing may be thrown back through EnumWindows: a window that cannot be recorded stays enabled.
+    try {
+      d->windows.push_back(window);
+    } catch (...) {
+      return FALSE;
+    }
     EnableWindow(window, FALSE);
-    d->windows.push_back(window);
   }
   return TRUE;
 }

@@ -102,5 +102,7 @@ void TTimer::Fire() {
     if (OnTimer) OnTimer(this);
   } catch (const std::exception& e) {
     ::HandleException(e);
+  } catch (...) {
+    ::HandleException(Exception(u"Unknown error"));
   }
 }

@@ -127,3 +127,16 @@ class TCanvas : public TPersistent {
   TPoint penPos_;
   DWORD copyMode_ = SRCCOPY;
 };
+
+// A canvas bound to a DC for one scope: let go again however the scope ends, so that a
+// canvas is never left on a DC that is released or deleted after a drawing error.
+class TCanvasBinding {
+ public:
+  TCanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+  ~TCanvasBinding() { canvas_.SetHandle(nullptr); }
+  TCanvasBinding(const TCanvasBinding&) = delete;
+  TCanvasBinding& operator=(const TCanvasBinding&) = delete;
+
+ private:
+  TCanvas& canvas_;
+};

@@ -20,14 +20,19 @@ void LastMenuSelect(HMENU& menu, UINT& flags) {
 
 static LRESULT CALLBACK PopupListProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_MENUSELECT) {
-    g_selectedMenu = reinterpret_cast<HMENU>(lParam);
-    g_selectedFlags = HIWORD(wParam);
+    // 0xFFFF and no menu: the menu closed.
+    bool closed = HIWORD(wParam) == 0xFFFF && lParam == 0;
+    g_selectedMenu = closed ? nullptr : reinterpret_cast<HMENU>(lParam);
+    g_selectedFlags = closed ? 0 : HIWORD(wParam);
   }
   TMessage m{msg, wParam, lParam, 0};
   try {
     if (DispatchMenuMessage(m)) return m.Result;
   } catch (const std::exception& e) {
     ::HandleException(e);
+    return 0;
+  } catch (...) {
+    ::HandleException(Exception(u"Unknown error"));
     return 0;
   }
   return DefWindowProcW(window, msg, wParam, lParam);
@@ -47,13 +52,22 @@ HWND PopupListWindow() {
   return window;
 }
 
-void TrackMenu(HMENU menu, UINT flags, int x, int y, const RECT* exclude) {
+UINT TrackMenuChoice(HMENU menu, UINT flags, int x, int y, const RECT* exclude) {
   TPMPARAMS params{sizeof(params), {}};
   if (exclude != nullptr) params.rcExclude = *exclude;
-  TrackPopupMenuEx(menu, flags, x, y, PopupListWindow(), exclude != nullptr ? &params : nullptr);
-  // The chosen command was posted to the popup-list window: run it before returning.
-  MSG msg;
-  while (PeekMessageW(&msg, PopupListWindow(), WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageW(&msg);
+  g_selectedMenu = nullptr;
+  g_selectedFlags = 0;
+  return static_cast<UINT>(TrackPopupMenuEx(menu, flags | TPM_RETURNCMD, x, y, PopupListWindow(),
+                                            exclude != nullptr ? &params : nullptr));
+}
+
+void RunMenuCommand(UINT command) {
+  // Through the popup-list window: its procedure is where a handler's exception stops.
+  if (command != 0) SendMessageW(PopupListWindow(), WM_COMMAND, command, 0);
+}
+
+void TrackMenu(HMENU menu, UINT flags, int x, int y, const RECT* exclude) {
+  RunMenuCommand(TrackMenuChoice(menu, flags, x, y, exclude));
 }
 
 void TPopupMenu::Popup(int x, int y) {

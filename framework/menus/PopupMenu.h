@@ -32,8 +32,14 @@ HWND PopupListWindow();
 // Tracks a native menu with that window as owner; answers after the menu closed and the
 // chosen item (if any) has run.
 void TrackMenu(HMENU menu, UINT flags, int x, int y, const RECT* exclude = nullptr);
+// The two halves of TrackMenu: the command chosen (0 for none), and running it.  Whoever
+// holds state for the tracking (a message filter) lets it go in between: the command's
+// handler may track a menu of its own.
+UINT TrackMenuChoice(HMENU menu, UINT flags, int x, int y, const RECT* exclude = nullptr);
+void RunMenuCommand(UINT command);
 
-// The menu and item flags of the last WM_MENUSELECT of a tracked menu.
+// The menu and item flags of the last WM_MENUSELECT of the menu being tracked (null and 0
+// until an item is highlighted).
 void LastMenuSelect(HMENU& menu, UINT& flags);
 
 DECLARE_ENUM_NAMES(TPopupAlignment, u"paLeft", u"paRight", u"paCenter")

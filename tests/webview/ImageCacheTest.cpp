@@ -1,12 +1,14 @@
 #include "webview/ImageCache.h"
 
 #include "framework/core/Stream.h"
+#include "framework/core/Unicode.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/graphics/JPEGImage.h"
 #include "framework/graphics/PngImage.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/TempDir.h"
+#include "tests/webview/TestPictures.h"
 #include "webview/Url.h"
 
 namespace {
@@ -71,7 +73,7 @@ TEST(ImageCacheTest, NetworkImagesWaitForTheirBytes) {
   cache.Clear();
 
   std::vector<std::u16string> fetched, arrived;
-  cache.FetchRemote = [&](const std::u16string& u) {
+  cache.Fetch = [&](const std::u16string& u) {
     fetched.push_back(u);
     return true;
   };
@@ -98,10 +100,53 @@ TEST(ImageCacheTest, NetworkImagesWaitForTheirBytes) {
 
 TEST(ImageCacheTest, BytesThatArriveBrokenLeaveABrokenImage) {
   TImageCache cache;
-  cache.FetchRemote = [](const std::u16string&) { return true; };
+  cache.Fetch = [](const std::u16string&) { return true; };
   cache.Request(u"http://example.cn/x.jpg");
   cache.Deliver(u"http://example.cn/x.jpg", std::string("\xFF\xD8\xFF\xE0truncated", 13));
   EXPECT_EQ(cache.State(u"http://example.cn/x.jpg"), TImageState::Broken);
+}
+
+TEST(ImageCacheTest, ThePicturesOfThePageBeingLoadedStayHoweverMany) {
+  std::string bmp = SolidBmp(2, 2, 0, 0x80, 0);
+  TImageCache cache;
+  cache.Fetch = [](const std::u16string&) { return true; };
+  auto load = [&](const std::u16string& url) {
+    cache.Request(url);
+    cache.Deliver(url, bmp);
+  };
+  // 255 earlier pages of one picture each: after them, a page's second picture took its first.
+  for (int i = 0; i < 255; ++i) {
+    cache.BeginDocument();
+    load(u"http://example.cn/old/" + IntToStr(i) + u".bmp");
+  }
+  cache.BeginDocument();
+  std::vector<std::u16string> page;
+  for (int i = 0; i < 300; ++i) {
+    page.push_back(u"http://example.cn/page/" + IntToStr(i) + u".bmp");
+    load(page.back());
+  }
+  for (const std::u16string& url : page) EXPECT_NE(cache.Image(url), nullptr) << Utf16ToUtf8(url);
+}
+
+TEST(ImageCacheTest, ANewPageTrimsThePicturesUsedLeastRecently) {
+  std::string bmp = SolidBmp(2, 2, 0x80, 0, 0);
+  TImageCache cache;
+  cache.Fetch = [](const std::u16string&) { return true; };
+  auto url = [](int i) { return u"http://example.cn/" + IntToStr(i) + u".bmp"; };
+  for (int i = 0; i < 400; ++i) {
+    cache.Request(url(i));
+    cache.Deliver(url(i), bmp);
+  }
+  cache.Request(url(0));  // used again: recent now
+  cache.Request(u"http://example.cn/waiting.bmp");
+  cache.BeginDocument();
+  EXPECT_EQ(cache.Count(), static_cast<int>(TImageCache::kMaxEntries));
+  EXPECT_NE(cache.Image(url(0)), nullptr);
+  EXPECT_EQ(cache.State(url(1)), TImageState::Unknown);
+  EXPECT_EQ(cache.State(url(145)), TImageState::Unknown);
+  EXPECT_NE(cache.Image(url(146)), nullptr);
+  EXPECT_NE(cache.Image(url(399)), nullptr);
+  EXPECT_EQ(cache.State(u"http://example.cn/waiting.bmp"), TImageState::Loading) << "still loading: stays";
 }
 
 }  // namespace

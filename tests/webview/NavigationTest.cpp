@@ -1,6 +1,10 @@
 // Navigations of a view and their events, against files the test writes and a local HTTP
 // server it starts.
 
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <functional>
 #include <vector>
 
 #include "framework/core/Stream.h"
@@ -11,6 +15,7 @@
 #include "tests/harness/Gui/Gui.h"
 #include "tests/harness/TempDir.h"
 #include "tests/webview/LocalHttpServer.h"
+#include "tests/webview/TestPictures.h"
 #include "webview/BrowserWindow.h"
 #include "webview/DocumentWindow.h"
 #include "webview/HtmlDocument.h"
@@ -34,6 +39,27 @@ struct TEventLog {
     return n;
   }
 };
+
+// Threads of this process.
+int CountThreads() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int n = 0;
+  for (BOOL ok = Thread32First(snapshot, &entry); ok; ok = Thread32Next(snapshot, &entry))
+    n += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  CloseHandle(snapshot);
+  return n;
+}
+
+// Waits, without handling anything, until a worker's result sits in the window's queue.
+bool ResultQueued(HWND window, int timeoutMs = 3000) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < static_cast<DWORD>(timeoutMs); Sleep(5)) {
+    MSG msg;
+    if (PeekMessageW(&msg, window, WM_FETCHDONE, WM_FETCHDONE, PM_NOREMOVE)) return true;
+  }
+  return false;
+}
 
 int CountBrowserWindows() {
   int n = 0;
@@ -253,13 +279,7 @@ TEST_F(NavigationTest, LaterNavigationSupersedesOneInProgress) {
 TEST_F(NavigationTest, ImagesOverHttpAreDrawnWhenTheyArrive) {
   TLocalHttpServer server;
   ASSERT_NE(server.Port(), 0);
-  // A 2x2 BMP, all pure blue, built here.
-  std::string bmp = "BM";
-  auto put32 = [&bmp](uint32_t v) { for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-  auto put16 = [&bmp](uint16_t v) { bmp.push_back(static_cast<char>(v & 0xFF)); bmp.push_back(static_cast<char>(v >> 8)); };
-  put32(54 + 16); put32(0); put32(54);
-  put32(40); put32(2); put32(2); put16(1); put16(24); put32(0); put32(16); put32(2835); put32(2835); put32(0); put32(0);
-  for (int row = 0; row < 2; ++row) bmp += std::string("\xFF\x00\x00\xFF\x00\x00\x00\x00", 8);
+  std::string bmp = SolidBmp(2, 2, 0, 0, 0xFF);
   server.Set("/blue.bmp", {200, "image/bmp", bmp});
   server.Set("/page", {200, "text/html", "<body style='margin:0'><img id=pic src='/blue.bmp' width=40 height=30></body>"});
   view_->Navigate(server.Url("/page"));
@@ -356,6 +376,167 @@ TEST_F(NavigationTest, NewWindowGivenAnotherViewOpensThePageThere) {
   ASSERT_TRUE(PumpUntil([&] { return other->LocationURL() == PathToFileUrl(target); }));
   EXPECT_EQ(other->Document().Text(), u"那边");
   EXPECT_EQ(CountBrowserWindows(), before);
+}
+
+TEST_F(NavigationTest, AResultQueuedWhenTheWindowIsMadeAgainStillArrives) {
+  TTempDir dir;
+  std::u16string page = dir.Write(u"page.html", "<p>重建后的页</p>");
+  std::u16string picture = dir.Write(u"pic.bmp", SolidBmp(4, 3, 0xFF, 0, 0));
+  view_->SetTimeout(1500);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Start;
+    std::function<bool()> Done;
+    std::function<void()> Check;
+  };
+  const TCase cases[] = {
+      // Before: NavigateError with the time-out status, and the time-out page.
+      {"a page", [&] { view_->Navigate(page); }, [&] { return !log_.Entries.empty(); },
+       [&] {
+         ASSERT_EQ(log_.Entries.size(), 1u);
+         EXPECT_EQ(log_.Entries[0].Kind, "complete");
+         EXPECT_EQ(view_->Document().Text(), u"重建后的页");
+       }},
+      // Before: "loading" for ever, and Busy with it.
+      {"a picture of a page shown from text",
+       [&] { view_->LoadFromString(u"<img id=p src=\"" + picture + u"\">"); }, [&] { return !view_->Busy(); },
+       [&] {
+         EXPECT_EQ(view_->Document().Container().Images().State(PathToFileUrl(picture)), TImageState::Ready);
+         EXPECT_EQ(view_->Document().BoxOf("#p").Width(), 4);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    log_.Entries.clear();
+    c.Start();
+    HWND before = view_->Handle();
+    ASSERT_TRUE(ResultQueued(before));
+    view_->RecreateWnd();
+    EXPECT_NE(view_->Handle(), before);
+    EXPECT_TRUE(PumpUntil(c.Done, 3000));
+    PumpFor(50);
+    EXPECT_FALSE(view_->Busy());
+    c.Check();
+  }
+}
+
+TEST_F(NavigationTest, ResultsArrivingWhileTheWindowIsMadeAgainAndAgainAreNotLost) {
+  TTempDir dir;
+  std::u16string html = u"<body>";
+  std::vector<std::u16string> pictures;
+  for (int i = 0; i < 24; ++i) {
+    pictures.push_back(dir.Write(u"p" + IntToStr(i) + u".bmp", SolidBmp(3 + i, 2, 0, 0xFF, 0)));
+    html += u"<img src=\"" + pictures.back() + u"\">";
+  }
+  view_->LoadFromString(html);
+  for (int i = 0; i < 6 && view_->Busy(); ++i) {
+    Sleep(3);
+    view_->RecreateWnd();
+    PumpFor(2);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !view_->Busy(); }, 5000));
+  for (const std::u16string& path : pictures)
+    EXPECT_EQ(view_->Document().Container().Images().State(PathToFileUrl(path)), TImageState::Ready);
+}
+
+TEST_F(NavigationTest, ManyPicturesShareAFewWorkersAndCancelledOnesNeverGoOut) {
+  TLocalHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  TLocalHttpServer::TResponse silent;
+  silent.Silent = true;
+  std::u16string html = u"<body>";
+  for (int i = 0; i < 40; ++i) {
+    server.Set("/slow" + std::to_string(i) + ".png", silent);
+    html += u"<img src=\"/slow" + IntToStr(i) + u".png\">";
+  }
+  server.Set("/next", {200, "text/html", "<p>下一页</p>"});
+  int before = CountThreads() - FetchPoolState().Threads;
+  view_->SetTimeout(1500);
+  view_->LoadFromString(html, server.Url("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= static_cast<size_t>(kFetchWorkers); }));
+  PumpFor(200);
+  // Before the pool: forty threads, forty connections.
+  EXPECT_LE(CountThreads(), before + kFetchWorkers);
+  EXPECT_EQ(server.Requests().size(), static_cast<size_t>(kFetchWorkers));
+  EXPECT_EQ(FetchPoolState().Queued, 40 - kFetchWorkers);
+
+  // The page goes: its pictures still queued never go out, and the next page does not wait
+  // for the workers held by the cancelled ones.
+  DWORD start = GetTickCount();
+  view_->Navigate(server.Url("/next"));
+  ASSERT_TRUE(WaitForEvents(1));
+  EXPECT_LT(GetTickCount() - start, 1000u);
+  EXPECT_EQ(log_.Entries[0].Kind, "complete");
+  EXPECT_LE(CountThreads(), before + kMaxFetchThreads);
+  PumpFor(200);
+  EXPECT_EQ(server.Requests().size(), static_cast<size_t>(kFetchWorkers + 1));
+  EXPECT_EQ(FetchPoolState().Queued, 0);
+  // The held workers end with their transfers' time-out; the pool is back to its size.
+  EXPECT_TRUE(PumpUntil([] { return FetchPoolState().Abandoned == 0; }, 4000));
+  EXPECT_LE(FetchPoolState().Threads, kFetchWorkers);
+}
+
+TEST_F(NavigationTest, PagesFromTheNetworkReachNoFiles) {
+  TTempDir dir;
+  std::u16string picture = dir.Write(u"local.bmp", SolidBmp(5, 5, 0xFF, 0, 0));
+  std::u16string sheet = dir.Write(u"local.css", "body { background: #FF0000 }");
+  std::u16string target = dir.Write(u"target.html", "<p>本地文件</p>");
+  std::string pictureUtf8 = Utf16ToUtf8(picture), fileUrl = Utf16ToUtf8(PathToFileUrl(picture));
+  std::string page = "<html><head><link rel=stylesheet href='" + Utf16ToUtf8(PathToFileUrl(sheet)) +
+                     "'><style>@import url('" + Utf16ToUtf8(PathToFileUrl(sheet)) + "');</style></head><body>"
+                     "<img id=drive src='" + pictureUtf8 + "'><img id=url src='" + fileUrl + "'>"
+                     "<img id=unc src='\\\\127.0.0.1\\share\\x.png'>"
+                     "<a id=link href='" + Utf16ToUtf8(PathToFileUrl(target)) + "'>本地链接</a></body></html>";
+  TLocalHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  server.Set("/page", {200, "text/html; charset=utf-8", page});
+  TImageCache& images = view_->Document().Container().Images();
+
+  struct TOrigin {
+    const char* Name;
+    std::function<void()> Load;
+    bool Reaches;
+  };
+  std::u16string file = dir.Write(u"page.html", page);
+  const TOrigin origins[] = {
+      {"a page from http", [&] { view_->Navigate(server.Url("/page")); }, false},
+      {"a page from a file", [&] { view_->Navigate(file); }, true},
+      {"a page from text", [&] { view_->LoadFromString(Utf8ToUtf16(page)); log_.Entries.push_back({"text"}); }, true},
+  };
+  for (const TOrigin& origin : origins) {
+    SCOPED_TRACE(origin.Name);
+    images.Clear();
+    log_.Entries.clear();
+    origin.Load();
+    ASSERT_TRUE(WaitForEvents(1));
+    ASSERT_TRUE(PumpUntil([&] { return !view_->Busy(); }));
+    TImageState expected = origin.Reaches ? TImageState::Ready : TImageState::Unknown;
+    EXPECT_EQ(images.State(PathToFileUrl(picture)), expected) << "drive path and file: address";
+    EXPECT_EQ(view_->Document().BoxOf("#drive").Width(), origin.Reaches ? 5 : 0);
+    EXPECT_EQ(images.State(u"file://127.0.0.1/share/x.png"), origin.Reaches ? TImageState::Broken : TImageState::Unknown)
+        << "UNC path";
+    EXPECT_EQ(view_->Document().CanvasColor() == RGB(0xFF, 0, 0), origin.Reaches) << "style sheets from a file";
+    std::u16string location = view_->LocationURL();
+    TRect link = view_->Document().BoxOf("#link");
+    ClickAt(view_->DocumentWindow()->Handle(), link.Left + 4, link.Top + link.Height() / 2);
+    bool followed = PumpUntil([&] { return view_->LocationURL() == PathToFileUrl(target); }, 800);
+    EXPECT_EQ(followed, origin.Reaches) << "a link to a file";
+  }
+}
+
+TEST_F(NavigationTest, FilePicturesLoadOnTheWorkersWithTheSizeCap) {
+  TTempDir dir;
+  std::u16string little = dir.Write(u"small.bmp", SolidBmp(6, 4, 0, 0, 0xFF));
+  std::string huge = SolidBmp(8, 8, 0, 0, 0);
+  huge.resize(kMaxFetchBytes + 1, '\0');
+  std::u16string big = dir.Write(u"big.bmp", huge);
+  view_->LoadFromString(u"<img src=\"" + little + u"\"><img src=\"" + big + u"\">");
+  TImageCache& images = view_->Document().Container().Images();
+  EXPECT_TRUE(view_->Busy()) << "not read while the page is parsed";
+  EXPECT_EQ(images.State(PathToFileUrl(little)), TImageState::Loading);
+  ASSERT_TRUE(PumpUntil([&] { return !view_->Busy(); }));
+  EXPECT_EQ(images.State(PathToFileUrl(little)), TImageState::Ready);
+  EXPECT_EQ(images.State(PathToFileUrl(big)), TImageState::Broken);
 }
 
 }  // namespace

@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/Exception.h"
 #include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/PngImage.h"
+#include "tests/harness/GdiObjects.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
 #include "tests/harness/Gui/Ink.h"
 #include "tests/harness/TempDir.h"
 #include "webview/DocumentWindow.h"
 #include "webview/HtmlDocument.h"
+#include "webview/Url.h"
 #include "webview/WebView.h"
 
 namespace {
@@ -57,6 +60,8 @@ class RenderingTest : public testing::Test {
   void TearDown() override { form_->Free(); }
   TCapture Show(const std::u16string& html, const std::u16string& artefact) {
     view_->LoadFromString(html);
+    // Pictures come from the workers, files too.
+    EXPECT_TRUE(PumpUntil([&] { return !view_->Busy(); }));
     HWND window = view_->DocumentWindow()->Handle();
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PumpFor(30);
@@ -221,6 +226,76 @@ TEST_F(RenderingTest, MalformedPagesPaintAndTheWindowGoesOn) {
     view_->ScrollTo(1 << 30, 1 << 30);
     UpdateWindow(view_->DocumentWindow()->Handle());
   }
+}
+
+TEST_F(RenderingTest, PaintingWithGdiExhaustedReportsOnceAndTheViewRecovers) {
+  TTempDir dir;
+  // Red with one clear pixel: a picture with alpha, whose first drawing makes a premultiplied
+  // copy of itself, a new bitmap.
+  TOwned<TBitmap> red(new TBitmap(24, 12, TPixelFormat::pf32bit));
+  red->SetAlphaFormat(TAlphaFormat::afDefined);
+  for (int y = 0; y < 12; ++y) {
+    uint8_t* row = red->ScanLine(y);
+    for (int x = 0; x < 24; ++x) {
+      uint8_t bgra[4] = {0, 0, 0xFF, static_cast<uint8_t>(x == 0 && y == 0 ? 0 : 0xFF)};
+      std::copy(bgra, bgra + 4, row + x * 4);
+    }
+  }
+  red->Modified();
+  std::u16string path = dir.Path() + u"\\red.png";
+  SavePng(*red, path);
+  // Loaded, not yet painted.
+  view_->SetVisible(false);
+  view_->LoadFromString(u"<body style='margin:0'><img id=i src=\"" + path + u"\"><p>文字</p></body>");
+  ASSERT_TRUE(PumpUntil([&] { return !view_->Busy(); }));
+  TRect box = view_->Document().BoxOf("#i");
+  ASSERT_EQ(box.Width(), 24);
+  HWND window = view_->DocumentWindow()->Handle();
+
+  std::vector<std::string> reported;
+  TExceptionEvent harness = Application->OnException;
+  Application->OnException = [&](TObject*, const std::exception& e) {
+    reported.push_back(e.what());
+    PumpFor(30);  // the box's own loop paints meanwhile
+  };
+  int beforeHoard = ProcessGdiObjects();
+  // Every GDI handle the process can have, taken.
+  std::vector<HBRUSH> hoard;
+  while (hoard.size() < 100000) {
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    if (brush == nullptr) break;
+    hoard.push_back(brush);
+  }
+  // One handle back: enough for the paint's DC, not for the back buffer or the copy too.
+  if (!hoard.empty()) {
+    DeleteObject(hoard.back());
+    hoard.pop_back();
+  }
+  view_->SetVisible(true);
+  for (int i = 0; i < 3; ++i) {
+    InvalidateRect(window, nullptr, FALSE);
+    PumpFor(30);
+  }
+  RECT pending;
+  bool invalid = GetUpdateRect(window, &pending, FALSE) != FALSE;
+  for (HBRUSH brush : hoard) DeleteObject(brush);
+  Application->OnException = harness;
+  ASSERT_LT(hoard.size(), 100000u) << "GDI never ran out";
+  EXPECT_FALSE(invalid) << "each paint validated its window";
+  // The failure reaches the exception box, from the paint that failed and not from inside the
+  // layout engine; each failed paint reports once, none nested in another's box.
+  ASSERT_GE(reported.size(), 1u);
+  EXPECT_LE(reported.size(), 4u);
+  EXPECT_NE(std::string(reported[0]).find("bitmap"), std::string::npos) << reported[0];
+
+  // The picture's canvas was let go, not left on a deleted DC: the view draws it again.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  TCapture capture = CaptureWindow(window);
+  capture.Save(u"webview-after-exhaustion.png");
+  EXPECT_EQ(capture.At(box.Left + 12, box.Top + 6), 0xFF0000u);
+  // The failed paints gave their DCs back: beyond the back buffer and the picture's copy, made
+  // now, nothing more is held.
+  EXPECT_LE(ProcessGdiObjects(), beforeHoard + 2);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
+#include "framework/controls/CustomControl.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Panel.h"
+#include "framework/core/Exception.h"
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
 #include "framework/forms/CustomForm.h"
 #include "framework/graphics/Colors.h"
 #include "framework/graphics/Font.h"
+#include "tests/harness/GdiObjects.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
 
@@ -79,6 +82,66 @@ TEST_F(PaintTest, ControlPaintsIntoTheDcGivenInWmPaint) {
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+}
+
+// Fills itself green; while Failing is set the paint then raises, as GDI exhaustion does.
+class TFailingPaint : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  bool Failing = true;
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush()->SetColor(0x00FF00);
+    Canvas()->FillRect(ClientRect());
+    if (Failing) throw EOutOfResources(u"Out of GDI objects");
+  }
+};
+
+TEST_F(PaintTest, APaintThatFailsIsReportedOnceAndGivesItsDcBack) {
+  TFailingPaint* controls[] = {new TFailingPaint(form), new TFailingPaint(form)};
+  for (int i = 0; i < 2; ++i) {
+    controls[i]->SetBounds(10, 10 + 60 * i, 80, 40);
+    controls[i]->SetParent(form);
+  }
+  std::vector<std::string> reported;
+  TExceptionEvent harness = Application->OnException;
+  bool pumpInBox = true;
+  Application->OnException = [&](TObject*, const std::exception& e) {
+    reported.push_back(e.what());
+    // As the standard box does: its message loop paints what is invalid meanwhile.
+    if (pumpInBox) PumpFor(50);
+  };
+  form->Show();
+  PumpFor(150);
+  // Before: the second control's failure, painted inside the first one's box, stacked a box on it.
+  EXPECT_EQ(reported.size(), 1u);
+  for (TFailingPaint* c : controls) {
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(c->Handle(), &r, FALSE)) << "validated";
+    EXPECT_FALSE(c->Canvas()->HandleAllocated()) << "the canvas let the paint DC go";
+  }
+
+  // Each failing paint reports once and gives its DC back (before: EndPaint was skipped).
+  pumpInBox = false;
+  reported.clear();
+  int before = ProcessGdiObjects();
+  for (int i = 0; i < 20; ++i) {
+    controls[0]->Invalidate();
+    controls[0]->Update();
+  }
+  EXPECT_EQ(reported.size(), 20u);
+  EXPECT_LE(ProcessGdiObjects(), before + 1);
+  Application->OnException = harness;
+
+  controls[0]->Failing = false;
+  controls[0]->Invalidate();
+  controls[0]->Update();
+  HWND h = form->Handle();
+  POINT c = ClientOffset(h);
+  EXPECT_EQ(CaptureWindow(h).At(c.x + 50, c.y + 30), 0x00FF00u) << "paints again";
 }
 
 }  // namespace
