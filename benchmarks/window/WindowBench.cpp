@@ -2,9 +2,9 @@
 //   window DICT CASE p50_ms=… p95_ms=…      a search, then its list and the first entry's page
 //                                          painted (from the search asked for to nothing left
 //                                          to paint), 30 times
-//   window pgdn rows=… p50_ms=… p95_ms=…    PgDn through a 600,000-row result (English words that
-//                                          contain "a"): the list repainted, the new entry's page
-//                                          rendered and painted, per key
+//   window pgdn rows=… p50_ms=… p95_ms=…    PgDn through the half-million English words that contain
+//                                          "a": the list repainted, the new entry's page rendered and
+//                                          painted, per key
 //   memory …                                the peak working set, and what the phases added
 #include <windows.h>
 #include <psapi.h>
