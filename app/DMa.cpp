@@ -1,6 +1,7 @@
 #include "app/DMa.h"
 
 #include "framework/core/Property.h"
+#include "framework/forms/FormReader.h"
 
 TDMa* DMa = nullptr;
 const char16_t* const TDMa::DefaultDataSource = u"dll/kestlib.dll";
@@ -100,4 +101,9 @@ TDMa::TDMa(TComponent* owner) : TDataModule(owner) {
   sysQ = Query(u"sysQ", u"select *  from kest_sys");
   sysQ->SetActive(true);  // opens once the module has loaded
   sysS = Source(u"sysS", sysQ);
+}
+
+void TDMa::Loaded() {
+  TDataModule::Loaded();
+  RegisterGlobalModule(this);
 }

@@ -34,6 +34,10 @@ class TDMa : public TDataModule {
   // A data source to use instead, for tools that open another file; empty: the default.
   static std::u16string DataSourceOverride;
 
+ protected:
+  // Once loaded, the main window's bound controls are joined to the data sources.
+  void Loaded() override;
+
  private:
   TADOQuery* Query(const char16_t* name, const char16_t* sql);
   TDataSource* Source(const char16_t* name, TDataSet* dataSet);

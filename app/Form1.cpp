@@ -3,138 +3,89 @@
 #include <windows.h>
 
 #include "app/DMa.h"
+#include "app/DetailPage.h"
+#include "app/OutsideLinks.h"
 #include "app/SearchText.h"
-#include "app/SkinDataSettings.h"
+#include "app/Splash.h"
 #include "framework/core/Property.h"
 #include "framework/forms/Application.h"
-#include "framework/graphics/Colors.h"
+#include "framework/forms/FormReader.h"
+#include "skin/data/SkinData.h"
+#include "webview/WebView.h"
+
+void RegisterApplicationClasses();
 
 TForm1* Form1 = nullptr;
 
 IMPLEMENT_CLASS(TForm1)
 
-TMenuItem* TForm1::MenuItem(TMenuItem* parent, const char16_t* name, const char16_t* caption) {
-  auto* item = new TMenuItem(this);
-  item->SetName(name);
-  item->SetCaption(caption);
-  parent->Add(item);
-  return item;
+namespace {
+
+#define F(name) FORM_FIELD(TForm1, name)
+#define M(name) FORM_METHOD(TForm1, name)
+const TFormBinding<TForm1>& Binding() {
+  static const TFormBinding<TForm1> binding{
+      {F(SkinData1), F(SkinData2), F(CoolBar2), F(ToolBar1), F(Image1), F(MainMenu2), F(B1), F(N2), F(O1), F(N3), F(N4), F(X1), F(E1), F(F1),
+       F(X2), F(T1), F(O2), F(L1), F(N5), F(N6), F(H1), F(H2), F(T2), F(A2),
+       F(CoolBar1), F(ToolBar2), F(ToolButton1), F(ToolButton2), F(ToolButton4), F(ToolButton7), F(ToolButton9),
+       F(Label1), F(ImageList1), F(ImageList3), F(Panel27), F(ewb22), F(EWB2),
+       F(pc1), F(TabSheet1), F(TabSheet2), F(TabSheet3), F(TabSheet4), F(TabSheet5), F(TabSheet6), F(ewb11),
+       F(EWB1), F(ewb_hz), F(ewb_cd), F(EWB_cy), F(EWB_en), F(ewb_xhy), F(PopupMenu1), F(N1), F(BitBtn1),
+       F(Panel1), F(timeP), F(Edit1),
+       F(GroupBox1), F(GroupBox2), F(GroupBox3), F(GroupBox4), F(GroupBox5), F(seachEdit), F(se2), F(se3),
+       F(se4), F(ToolBar3), F(ToolButton3), F(ToolButton5), F(ToolButton6), F(ToolButton8), F(ToolButton10),
+       F(CheckBox1), F(Edit4), F(Edit2), F(Edit3), F(Edit5), F(Edit6), F(Edit7), F(Edit8), F(Edit9), F(Edit10),
+       F(Edit11), F(Edit12), F(Button1), F(Button2), F(Button3), F(Button4), F(Button5), F(Button6), F(Button7),
+       F(Button8), F(Button9), F(Button10), F(DBCtrlGrid1), F(DBText1), F(DBGrid2), F(DBGrid1), F(DBGrid3),
+       F(DBGrid4), F(DBEdit1), F(DBEdit2), F(DBEdit3), F(DBEdit4), F(DBEdit5), F(Button11), F(Button12), F(Button13), F(Button14), F(Button15),
+       F(Timer1), F(Timer5)},
+      {M(seachClick), M(seach2Click), M(seach3Click), M(seach4Click), M(seach5Click), M(Button2Click),
+       M(Button4Click), M(Button6Click), M(Button8Click), M(Button10Click), M(seachEditKeyPress), M(se2KeyPress),
+       M(se3KeyPress), M(se4KeyPress), M(se3Paste), M(se4Paste), M(Edit4KeyPress), M(Edit2KeyPress),
+       M(Edit5KeyPress), M(Edit8KeyPress), M(Edit11KeyPress),
+       M(DBEdit1Change), M(DBEdit2Change), M(DBEdit3Change), M(DBEdit4Change), M(Button11Click),
+       M(Button12Click), M(Button13Click), M(Button14Click), M(Button15Click),
+       M(FormCreate), M(ToolButton1Click), M(ToolButton2Click), M(ToolButton4Click), M(ToolButton7Click),
+       M(ToolButton9Click), M(BitBtn1Click), M(N1Click), M(X1Click), M(A2Click), M(ToolButton3Click),
+       M(ToolButton5Click), M(ToolButton6Click), M(ToolButton8Click), M(ToolButton10Click),
+       M(Timer1Timer), M(Timer5Timer), M(ewb11NavigateComplete2), M(ewb11NavigateError),
+       M(ewb22NavigateComplete2), M(ewb22NavigateError), M(ewb_cdNewWindow3), M(Image1Click), M(N5Click),
+       M(N6Click), M(H2Click)},
+  };
+  return binding;
+}
+#undef F
+#undef M
+
+// Runs one step of the window's creation; an error is shown and the next step still runs.
+void Reported(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Application->HandleException(e);
+  }
 }
 
-TTabSheet* TForm1::Sheet(const char16_t* name, const char16_t* caption) {
-  auto* sheet = new TTabSheet(this);
-  sheet->SetName(name);
-  sheet->SetCaption(caption);
-  sheet->SetPageControl(pc1);
-  return sheet;
-}
+}  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
-  SetName(u"Form1");
-  SetCaption(u"青禾中文词典");
-  SetBorderStyle(TFormBorderStyle::bsSingle);
-  SetBorderIcons(biSystemMenuBit | biMinimizeBit);
-  SetPosition(TPosition::poDesktopCenter);
-  SetClientSize(937, 601);
-  Font()->SetName(u"MS Sans Serif");
-  Font()->SetSize(8);
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  PlaceSkinData(this, SkinData1, SkinData2);
-
-  MainMenu2 = new TMainMenu(this);
-  MainMenu2->SetName(u"MainMenu2");
-  TMenuItem* root = MainMenu2->Items();
-  B1 = MenuItem(root, u"B1", u"基本功能(&B)");
-  N2 = MenuItem(B1, u"N2", u"中文字典");
-  O1 = MenuItem(B1, u"O1", u"中文词典(&O)");
-  N3 = MenuItem(B1, u"N3", u"成语词典");
-  N4 = MenuItem(B1, u"N4", u"-");
-  X1 = MenuItem(B1, u"X1", u"退出(&X)");
-  E1 = MenuItem(root, u"E1", u"扩展功能(&E)");
-  F1 = MenuItem(E1, u"F1", u"英语词典(&F)");
-  X2 = MenuItem(E1, u"X2", u"歇后语词典(&X)");
-  T1 = MenuItem(root, u"T1", u"工具(&T)");
-  O2 = MenuItem(T1, u"O2", u"选项(&O)");
-  L1 = MenuItem(root, u"L1", u"在线链接(&L)");
-  N5 = MenuItem(L1, u"N5", u"软件官网");
-  N6 = MenuItem(L1, u"N6", u"软件论坛");
-  H1 = MenuItem(root, u"H1", u"帮助(&H)");
-  H2 = MenuItem(H1, u"H2", u"帮助主题(&H)");
-  T2 = MenuItem(H1, u"T2", u"软件作者(&T)");
-  A2 = MenuItem(H1, u"A2", u"关于软件(&A)");
-  N2->OnClick = [this](TObject* s) { ToolButton1Click(s); };
-  O1->OnClick = [this](TObject* s) { ToolButton2Click(s); };
-  N3->OnClick = [this](TObject* s) { ToolButton4Click(s); };
-  X1->OnClick = [this](TObject* s) { X1Click(s); };
-  F1->OnClick = [this](TObject* s) { ToolButton7Click(s); };
-  X2->OnClick = [this](TObject* s) { ToolButton9Click(s); };
-
-  CoolBar2 = new TCoolBar(this);
-  CoolBar2->SetName(u"CoolBar2");
-  CoolBar2->SetBounds(0, 0, 937, 26);
-  CoolBar2->SetAlign(TAlign::alTop);
-  CoolBar2->SetParent(this);
-  ToolBar1 = new TToolBar(this);
-  ToolBar1->SetName(u"ToolBar1");
-  ToolBar1->SetBounds(0, 0, 880, 22);
-  ToolBar1->SetFlat(true);
-  ToolBar1->SetButtonWidth(74);
-  ToolBar1->SetButtonHeight(21);
-  ToolBar1->SetParent(CoolBar2);
-  ToolBar1->SetMenu(MainMenu2);
-
-  Panel1 = new TPanel(this);
-  Panel1->SetName(u"Panel1");
-  Panel1->SetBounds(0, 575, 937, 26);
-  Panel1->SetAlign(TAlign::alBottom);
-  Panel1->SetBevelOuter(TBevelCut::bvLowered);
-  Panel1->SetParent(this);
-  timeP = new TPanel(this);
-  timeP->SetName(u"timeP");
-  timeP->SetBounds(1, 1, 344, 24);
-  timeP->SetAlign(TAlign::alLeft);
-  timeP->SetBevelOuter(TBevelCut::bvNone);
-  timeP->SetAlignment(TAlignment::taLeftJustify);
-  timeP->Font()->SetName(u"宋体");
-  timeP->Font()->SetHeight(-12);
-  timeP->Font()->SetColor(clActiveCaption);
-  timeP->SetParent(Panel1);
-  Edit1 = new TEdit(this);
-  Edit1->SetName(u"Edit1");
-  Edit1->SetBounds(360, 2, 121, 21);
-  Edit1->SetVisible(false);
-  Edit1->SetParent(Panel1);
-
-  pc1 = new TPageControl(this);
-  pc1->SetName(u"pc1");
-  pc1->SetAlign(TAlign::alClient);
-  pc1->SetTabHeight(29);
-  pc1->SetParent(this);
-  TabSheet1 = Sheet(u"TabSheet1", u"  首  页  ");
-  TabSheet2 = Sheet(u"TabSheet2", u"中文字典");
-  TabSheet3 = Sheet(u"TabSheet3", u"中文词典");
-  TabSheet4 = Sheet(u"TabSheet4", u"成语词典");
-  TabSheet5 = Sheet(u"TabSheet5", u"英语词典");
-  TabSheet6 = Sheet(u"TabSheet6", u"歇后语典");
-  // The character page is current in the stored layout; FormCreate hides the five.
-  pc1->SetActivePage(TabSheet2);
-
-  BuildSearchPages();
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName(u"PopupMenu1");
-  N1 = MenuItem(PopupMenu1->Items(), u"N1", u"关闭当前页");
-  N1->OnClick = [this](TObject* s) { N1Click(s); };
-  pc1->SetPopupMenu(PopupMenu1);
+  RegisterApplicationClasses();
+  ReadForm(this, u"FORM1", Binding());
+  // One Chinese character, or two digits, as the 8-bit limit of two bytes allows.
+  se2->SetMaxLengthInBytes(true);
+  se3->SetMaxLengthInBytes(true);
 }
 
 void TForm1::FormCreate(TObject*) {
-  TabSheet2->SetTabVisible(false);
-  TabSheet3->SetTabVisible(false);
-  TabSheet4->SetTabVisible(false);
-  TabSheet5->SetTabVisible(false);
-  TabSheet6->SetTabVisible(false);
+  // A cover whose template is missing is reported; the rest of the window still comes.
+  Reported([this] { loadindexdefault(); });
+  Reported([this] { loadaddefault(); });
+  homeFlag_ = true;
+  adFlag_ = true;
+  for (TTabSheet* page : {TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6}) page->SetTabVisible(false);
 }
+
+// --- pages -------------------------------------------------------------------------------
 
 void TForm1::OpenPage(TTabSheet* page) {
   page->SetTabVisible(true);
@@ -151,151 +102,108 @@ void TForm1::ToolButton2Click(TObject*) { OpenPage(TabSheet3); }
 void TForm1::ToolButton4Click(TObject*) { OpenPage(TabSheet4); }
 void TForm1::ToolButton7Click(TObject*) { OpenPage(TabSheet5); }
 void TForm1::ToolButton9Click(TObject*) { OpenPage(TabSheet6); }
+void TForm1::BitBtn1Click(TObject*) { CloseCurrentPage(); }
 void TForm1::N1Click(TObject*) { CloseCurrentPage(); }
 void TForm1::X1Click(TObject*) { Close(); }
+void TForm1::A2Click(TObject*) { fm2->ShowModal(); }
 
-// --- search pages ------------------------------------------------------------------------
-
-TGroupBox* TForm1::SearchGroup(TTabSheet* page, const char16_t* name) {
-  auto* box = new TGroupBox(this);
-  box->SetName(name);
-  box->SetCaption(u"查询条件:可组合使用");
-  box->SetBounds(8, 8, 217, 137);
-  box->Font()->SetName(u"宋体");
-  box->Font()->SetHeight(-12);
-  box->SetParent(page);
-  return box;
+// The digit goes in at the caret, before any selection; the focus stays where it is.
+void TForm1::InsertStroke(char16_t digit) {
+  const int caret = se4->SelStart();
+  const std::u16string text = se4->Text();
+  const size_t at = std::min(static_cast<size_t>(caret), text.size());
+  se4->SetText(text.substr(0, at) + digit + text.substr(at));
+  se4->SetSelStart(static_cast<int>(at) + 1);
 }
 
-TLabel* TForm1::SearchLabel(TGroupBox* box, const char16_t* caption, int left, int top) {
-  auto* label = new TLabel(this);
-  label->SetCaption(caption);
-  label->SetLeft(left);
-  label->SetTop(top);
-  label->SetTransparent(true);
-  label->Font()->SetName(u"宋体");
-  label->Font()->SetHeight(-12);
-  label->Font()->SetColor(clBlack);
-  label->SetParent(box);
-  return label;
+void TForm1::ToolButton3Click(TObject*) { InsertStroke(u'1'); }
+void TForm1::ToolButton5Click(TObject*) { InsertStroke(u'2'); }
+void TForm1::ToolButton6Click(TObject*) { InsertStroke(u'3'); }
+void TForm1::ToolButton8Click(TObject*) { InsertStroke(u'4'); }
+void TForm1::ToolButton10Click(TObject*) { InsertStroke(u'5'); }
+
+// --- detail pages ------------------------------------------------------------------------
+
+void TForm1::DBEdit1Change(TObject*) { Button11->Click(); }
+void TForm1::DBEdit2Change(TObject*) { Button12->Click(); }
+void TForm1::DBEdit3Change(TObject*) { Button13->Click(); }
+void TForm1::DBEdit4Change(TObject*) { Button14->Click(); }
+
+// A template that cannot be opened is reported here: the pane keeps its page, and what
+// moved the query (a search closing and opening it, a move in the list) goes on.
+// While the program is taken down the queries close once more: no page is made then.
+void TForm1::RenderDetail(const TDetailPage& page, TADOQuery* query, TEmbeddedWB* pane) {
+  if (query == nullptr || query->IsDestroying() || IsDestroying()) return;
+  Reported([&] { RenderDetailPage(page, *query, *pane); });
 }
 
-TEdit* TForm1::SearchEdit(TGroupBox* box, const char16_t* name, int left, int top, int width,
-                          const char16_t* hint, void (TForm1::*keyPress)(TObject*, char16_t&)) {
-  auto* edit = new TEdit(this);
-  edit->SetName(name);
-  edit->SetBounds(left, top, width, 24);
-  edit->Font()->SetName(u"楷体_GB2312");
-  edit->Font()->SetHeight(-16);
-  edit->Font()->SetColor(clBlue);
-  if (hint != nullptr) {
-    edit->SetHint(hint);
-    edit->SetShowHint(true);
+void TForm1::Button11Click(TObject*) { RenderDetail(kEnglishPage, DMa ? DMa->en_seachQ : nullptr, EWB_en); }
+void TForm1::Button12Click(TObject*) { RenderDetail(kIdiomPage, DMa ? DMa->cy_seachQ : nullptr, EWB_cy); }
+void TForm1::Button13Click(TObject*) { RenderDetail(kWordPage, DMa ? DMa->cd_seachq : nullptr, ewb_cd); }
+void TForm1::Button14Click(TObject*) { RenderDetail(kCharacterPage, DMa ? DMa->seachQ : nullptr, ewb_hz); }
+void TForm1::Button15Click(TObject*) { RenderDetail(kSayingPage, DMa ? DMa->xhy_seachQ : nullptr, ewb_xhy); }
+
+void TForm1::loadindexdefault() { RenderCoverPage(kHomeCover, *EWB1); }
+void TForm1::loadaddefault() { RenderCoverPage(kAdvertisementCover, *EWB2); }
+
+// --- online panes and outside links ------------------------------------------------------
+
+void TForm1::Timer1Timer(TObject*) {
+  Timer1->SetEnabled(false);
+  std::u16string start = std::u16string(kSite) + kStartPagePath;
+  std::u16string advertisement = std::u16string(kSite) + kAdvertisementPath;
+  if (DMa != nullptr && !DMa->sysQ->Eof()) {
+    start = DMa->sysQ->Fields(1)->AsString();
+    advertisement = DMa->sysQ->Fields(2)->AsString();
   }
-  edit->OnKeyPress = [this, keyPress](TObject* sender, char16_t& key) { (this->*keyPress)(sender, key); };
-  edit->SetParent(box);
-  return edit;
+  NavigateOnline(ewb11, start, homeFlag_);
+  NavigateOnline(ewb22, advertisement, adFlag_);
 }
 
-TButton* TForm1::PageButton(TTabSheet* page, const char16_t* name, const char16_t* caption, int left,
-                            int top, void (TForm1::*click)(TObject*)) {
-  auto* button = new TButton(this);
-  button->SetName(name);
-  button->SetCaption(caption);
-  button->SetBounds(left, top, 75, 26);
-  button->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
-  button->SetParent(page);
-  return button;
-}
-
-void TForm1::KeepOnly(std::u16string& text, char16_t low, char16_t high) {
-  std::u16string kept;
-  for (char16_t c : text)
-    if (c >= low && c <= high) kept += c;
-  text = kept;
-}
-
-void TForm1::BuildSearchPages() {
-  // Characters.
-  GroupBox1 = SearchGroup(TabSheet2, u"GroupBox1");
-  SearchLabel(GroupBox1, u"文字或拼音", 9, 23);
-  seachEdit = SearchEdit(GroupBox1, u"seachEdit", 109, 19, 97, nullptr, &TForm1::seachEditKeyPress);
-  SearchLabel(GroupBox1, u"部首", 10, 54);
-  se2 = SearchEdit(GroupBox1, u"se2", 37, 47, 48, nullptr, &TForm1::se2KeyPress);
-  SearchLabel(GroupBox1, u"笔画数", 125, 52);
-  se3 = SearchEdit(GroupBox1, u"se3", 165, 47, 41, nullptr, &TForm1::se3KeyPress);
-  SearchLabel(GroupBox1, u"笔画码[推荐]", 10, 81);
-  se4 = SearchEdit(GroupBox1, u"se4", 109, 100, 97, u"输入汉字的笔画码，可使用上面的按钮辅助输入",
-                   &TForm1::se4KeyPress);
-  // One Chinese character, or two digits, as the 8-bit limit of two bytes allows.
-  for (TEdit* e : {se2, se3}) {
-    e->SetMaxLength(2);
-    e->SetMaxLengthInBytes(true);
+// An address the view refuses (an empty one too) fails this pane alone, as a navigation
+// error would: its cover stays, and nothing is shown to the user.
+void TForm1::NavigateOnline(TEmbeddedWB* pane, const std::u16string& address, bool& flag) {
+  try {
+    pane->Navigate(address);
+  } catch (const EWebViewError&) {
+    flag = false;
   }
-  se3->OnPaste = [](TObject*, std::u16string& text) { KeepOnly(text, u'0', u'9'); };
-  se4->OnPaste = [](TObject*, std::u16string& text) { KeepOnly(text, u'1', u'5'); };
-  CheckBox1 = new TCheckBox(this);
-  CheckBox1->SetName(u"CheckBox1");
-  CheckBox1->SetCaption(u"部分匹配");
-  CheckBox1->SetAlignment(TAlignment::taLeftJustify);
-  CheckBox1->SetBounds(29, 103, 73, 17);
-  CheckBox1->SetParent(GroupBox1);
-  Button2 = PageButton(TabSheet2, u"Button2", u"复 位", 16, 152, &TForm1::Button2Click);
-  Button1 = PageButton(TabSheet2, u"Button1", u"查 询", 136, 152, &TForm1::seachClick);
-
-  // Words.
-  GroupBox2 = SearchGroup(TabSheet3, u"GroupBox2");
-  SearchLabel(GroupBox2, u"词语或首字母", 19, 22);
-  Edit4 = SearchEdit(GroupBox2, u"Edit4", 104, 18, 97, u"输入完整的成语或拼音首字母 如：\"中国\" 或 \"zg\"",
-                     &TForm1::Edit4KeyPress);
-  SearchLabel(GroupBox2, u"解释反查词语", 19, 52);
-  Edit2 = SearchEdit(GroupBox2, u"Edit2", 104, 48, 97,
-                     u"输入词语的解释中的一部分反查对应的词语。如输入\"热情\"可找到描述热情的相关词语",
-                     &TForm1::Edit2KeyPress);
-  SearchLabel(GroupBox2, u"词语部分匹配", 18, 81);
-  Edit3 = SearchEdit(GroupBox2, u"Edit3", 103, 77, 97, u"输入词语中的一问部分，不要求输入全部文字",
-                     &TForm1::Edit2KeyPress);
-  Button4 = PageButton(TabSheet3, u"Button4", u"复 位", 16, 152, &TForm1::Button4Click);
-  Button3 = PageButton(TabSheet3, u"Button3", u"查 询", 136, 152, &TForm1::seach2Click);
-
-  // Idioms.
-  GroupBox3 = SearchGroup(TabSheet4, u"GroupBox3");
-  SearchLabel(GroupBox3, u"成语或首字母", 13, 23);
-  Edit5 = SearchEdit(GroupBox3, u"Edit5", 103, 18, 97, u"输入完整的成语或拼音首字母 如：\"花好月圆\" 或 \"hhyy\"",
-                     &TForm1::Edit5KeyPress);
-  SearchLabel(GroupBox3, u"解释反查成语", 13, 53);
-  Edit6 = SearchEdit(GroupBox3, u"Edit6", 103, 48, 97,
-                     u"输入成语的解释中的一部分反查对应的成语。如输入\"热情\"可找到描述热情的相关成语",
-                     &TForm1::Edit5KeyPress);
-  SearchLabel(GroupBox3, u"成语部分匹配", 12, 82);
-  Edit7 = SearchEdit(GroupBox3, u"Edit7", 102, 77, 97, u"输入成语的一部分，不要求输入全部文字",
-                     &TForm1::Edit5KeyPress);
-  Button6 = PageButton(TabSheet4, u"Button6", u"复 位", 16, 152, &TForm1::Button6Click);
-  Button5 = PageButton(TabSheet4, u"Button5", u"查 询", 136, 152, &TForm1::seach3Click);
-
-  // English.
-  GroupBox4 = SearchGroup(TabSheet5, u"GroupBox4");
-  SearchLabel(GroupBox4, u"英文->中文", 16, 23);
-  Edit8 = SearchEdit(GroupBox4, u"Edit8", 103, 18, 97,
-                     u"输入完整的英文单词进行查询，也可以在前或后加%进行部分匹配如 good%",
-                     &TForm1::Edit8KeyPress);
-  SearchLabel(GroupBox4, u"英文模糊查询", 15, 53);
-  Edit9 = SearchEdit(GroupBox4, u"Edit9", 102, 48, 97, u"输入英文中的一部分进行智能匹配", &TForm1::Edit8KeyPress);
-  SearchLabel(GroupBox4, u"中文->英文", 16, 82);
-  Edit10 = SearchEdit(GroupBox4, u"Edit10", 102, 77, 97, u"输入中文查找与其相匹配的英文单词",
-                      &TForm1::Edit8KeyPress);
-  Button8 = PageButton(TabSheet5, u"Button8", u"复 位", 16, 152, &TForm1::Button8Click);
-  Button7 = PageButton(TabSheet5, u"Button7", u"查 询", 136, 152, &TForm1::seach4Click);
-
-  // Two-part sayings.
-  GroupBox5 = SearchGroup(TabSheet6, u"GroupBox5");
-  SearchLabel(GroupBox5, u"前段->后段", 16, 23);
-  Edit11 = SearchEdit(GroupBox5, u"Edit11", 101, 18, 97, nullptr, &TForm1::Edit11KeyPress);
-  SearchLabel(GroupBox5, u"后段->前段", 16, 59);
-  Edit12 = SearchEdit(GroupBox5, u"Edit12", 101, 54, 97, nullptr, &TForm1::Edit11KeyPress);
-  Button10 = PageButton(TabSheet6, u"Button10", u"复 位", 16, 152, &TForm1::Button10Click);
-  Button9 = PageButton(TabSheet6, u"Button9", u"查 询", 136, 152, &TForm1::seach5Click);
 }
+
+void TForm1::ewb11NavigateComplete2(TObject*, TObject*, const std::u16string&) {
+  if (homeFlag_) EWB1->Hide();
+}
+
+void TForm1::ewb11NavigateError(TObject*, TObject*, const std::u16string&, const std::u16string&, int32_t, bool&) {
+  homeFlag_ = false;
+}
+
+void TForm1::ewb22NavigateComplete2(TObject*, TObject*, const std::u16string&) {
+  if (adFlag_) EWB2->Hide();
+}
+
+void TForm1::ewb22NavigateError(TObject*, TObject*, const std::u16string&, const std::u16string&, int32_t, bool&) {
+  adFlag_ = false;
+}
+
+// The pane opens no window of its own: the shell gets the address a moment later, once
+// the browser's event has returned.
+void TForm1::ewb_cdNewWindow3(TObject*, TObject*&, bool& Cancel, uint32_t, const std::u16string&,
+                              const std::u16string& bstrUrl) {
+  Cancel = true;
+  pendingAddress_ = bstrUrl;
+  Timer5->SetEnabled(true);
+}
+
+void TForm1::Timer5Timer(TObject*) {
+  Timer5->SetEnabled(false);
+  OpenOutside(Handle(), pendingAddress_);
+}
+
+void TForm1::Image1Click(TObject*) { OpenOutside(Handle(), kSite); }
+void TForm1::N5Click(TObject*) { OpenOutside(Handle(), kSite); }
+void TForm1::N6Click(TObject*) { OpenOutside(Handle(), kForum); }
+void TForm1::H2Click(TObject*) { OpenOutside(Handle(), std::u16string(kSite) + kHelpPath); }
 
 // --- the searches ---------------------------------------------------------------------------
 
@@ -416,6 +324,16 @@ void TForm1::Button8Click(TObject*) {
 }
 void TForm1::Button10Click(TObject*) {
   for (TEdit* e : {Edit11, Edit12}) e->SetText(u"");
+}
+
+void TForm1::se3Paste(TObject*, std::u16string& text) { KeepOnly(text, u'0', u'9'); }
+void TForm1::se4Paste(TObject*, std::u16string& text) { KeepOnly(text, u'1', u'5'); }
+
+void TForm1::KeepOnly(std::u16string& text, char16_t low, char16_t high) {
+  std::u16string kept;
+  for (char16_t c : text)
+    if (c >= low && c <= high) kept += c;
+  text = kept;
 }
 
 // Enter runs the page's search; the key goes on to the edit unless said otherwise.

@@ -1,18 +1,16 @@
-// Entry point: the application object, the main window, the message loop.
+// Entry point: the splash window at once, then the main window, the about box and the data
+// module in that order, the message loop, and the splash window released after it.
 #include <windows.h>
 
-#include "app/DMa.h"
-#include "app/Form1.h"
+#include "app/Program.h"
 #include "framework/forms/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   new TApplication(nullptr);
   Application->Initialize();
-  Application->SetTitle(u"青禾词典");
-  Application->CreateForm(Form1);
-  Application->CreateForm(DMa);  // opens the database
-  Application->Run();
-  // The forms go with the application.
+  StartProgram();
+  RunProgram();
+  // The other forms go with the application.
   FreeObject(Application);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DMa.h"
+#include "benchmarks/Program.h"
 #include "benchmarks/Timing.h"
 #include "app/Form1.h"
 #include "framework/core/Exception.h"
@@ -30,22 +31,8 @@ struct TCase {
 }  // namespace
 
 int main() {
-  new TApplication(nullptr);
   bool failed = false;
-  Application->OnException = [&](TObject*, const std::exception& e) {
-    std::fprintf(stderr, "error: %s\n", Utf16ToUtf8(ExceptionText(e)).c_str());
-    failed = true;
-  };
-  Application->CreateForm(Form1);
-  Form1->OnPrompt = [&](const std::u16string& text) {
-    std::fprintf(stderr, "prompt: %s\n", Utf16ToUtf8(text).c_str());
-    failed = true;
-  };
-  Application->CreateForm(DMa);
-  if (!DMa->db->Connected()) {
-    std::fprintf(stderr, "no database (dll/kestlib.dll below the current directory)\n");
-    return 1;
-  }
+  if (!MakeProgram(failed)) return 1;
   const TCase cases[] = {
       {"hz", "equality", &TForm1::seachClick, {{&TForm1::seachEdit, u"zhong"}}, false},
       {"hz", "code", &TForm1::seachClick, {{&TForm1::se4, u"2512"}}, false},

@@ -159,7 +159,25 @@ void TCoolBar::UpdateBands() {
     SendMessageW(h, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
   }
   updating_ = false;
+  PlaceWindowless();
   Invalidate();
+}
+
+// A windowless control (a picture) has a band of its own size with no window in it: the bar
+// paints the control there, wherever the layout has put the band.
+void TCoolBar::PlaceWindowless() {
+  if (!HandleAllocated()) return;
+  int index = 0;
+  for (auto& band : bands_) {
+    if (!band->visible_) continue;
+    TControl* control = band->control_;
+    RECT r{};
+    if (control != nullptr && !control->Is<TWinControl>() &&
+        SendMessageW(Handle(), RB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != 0)
+      control->SetBounds(r.left + (r.right - r.left - control->Width()) / 2,
+                         r.top + (r.bottom - r.top - control->Height()) / 2, control->Width(), control->Height());
+    ++index;
+  }
 }
 
 void TCoolBar::EraseBackground(HDC dc) {
@@ -196,6 +214,12 @@ void TCoolBar::WndProc(TMessage& m) {
           band->control_ = control;
           band->width_ = control->Width();
           band->minHeight_ = control->Height();
+          // A windowless control stays beside the band before it, at its own size.
+          if (!control->Is<TWinControl>()) {
+            band->break_ = false;
+            band->fixedSize_ = true;
+            band->minWidth_ = control->Width();
+          }
           bands_.push_back(std::move(band));
         }
       } else {
@@ -208,6 +232,10 @@ void TCoolBar::WndProc(TMessage& m) {
       UpdateBands();
       return;
     }
+    case WM_SIZE:
+      TWinControl::WndProc(m);
+      PlaceWindowless();
+      return;
     case CN_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(m.LParam);
       if (header->code == RBN_HEIGHTCHANGE) Realign();

@@ -67,6 +67,7 @@ class TCoolBar : public TWinControl {
 
  private:
   void EraseBackground(HDC dc);
+  void PlaceWindowless();
   std::vector<TOwned<TCoolBand>> bands_;
   TOwned<TBitmap> bitmap_;
   TBrushHandle pattern_;

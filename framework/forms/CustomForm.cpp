@@ -207,6 +207,11 @@ void TCustomForm::CreateWnd() {
   }
 }
 
+TRect TCustomForm::ClientRect() const {
+  if (!HandleAllocated() && clientWidth_ >= 0 && clientHeight_ >= 0) return TRect(0, 0, clientWidth_, clientHeight_);
+  return TScrollingWinControl::ClientRect();
+}
+
 void TCustomForm::SetClientSize(int width, int height) {
   if (!HandleAllocated()) {
     // The frame is known once the style is: keep the wish until the window is made.

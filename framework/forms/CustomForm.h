@@ -65,6 +65,9 @@ class TCustomForm : public TScrollingWinControl {
   bool IsShortCut(WORD key, TShiftState shift);
 
   void SetClientSize(int width, int height) override;
+  // Before the window is made: the client size asked for, so that ClientWidth and
+  // ClientHeight set one after the other (as a form description does) keep each other.
+  TRect ClientRect() const override;
   void Show();
   void Hide() { SetVisible(false); }
   void Close();

@@ -64,6 +64,11 @@ void TTimer::BeforeDestruction() {
   TComponent::BeforeDestruction();
 }
 
+void TTimer::Loaded() {
+  TComponent::Loaded();
+  UpdateTimer();
+}
+
 void TTimer::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;

@@ -20,6 +20,8 @@ class TTimer : public TComponent {
 
  protected:
   void BeforeDestruction() override;
+  // A timer read from a form description starts once the form has loaded.
+  void Loaded() override;
 
  private:
   friend LRESULT CALLBACK TimerWndProc(HWND, UINT, WPARAM, LPARAM);

@@ -4,6 +4,8 @@
 
 #include "app/DMa.h"
 #include "app/Form1.h"
+#include "app/Splash.h"
+#include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "tests/harness/Db/FixtureDatabase.h"
 #include "tests/harness/Gui/Gui.h"
@@ -36,6 +38,8 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& o) {
   word("热情", "rq", "热烈的感情", "熱情", "rè qíng");
   word("国家", "gj", "国家", "國家", "guó jiā");
   word("o''clock", "oc", "点钟", "", "");  // a quote inside the word
+  // Values that look like markup and like placeholders: pages put them in as they are.
+  word("占位", "{$parm5}", "<b>粗</b>", "{$parm1}{$path}", "zhàn wèi");
   // A line break and a tab inside a field.
   sql += std::string("INSERT INTO kest_cd (word, szm, content, spell) VALUES ('换行', 'hh', ") +
          "'第一行' || char(10) || '第二' || char(9) || '列', 'huàn háng');\n";
@@ -60,7 +64,9 @@ std::string DictionaryFixtureSql(const TDictionaryFixtureOptions& o) {
            "INSERT INTO kest_xhy (first1, end1) VALUES ('老鼠过街', '人人喊打');\n";
   sql += "CREATE TABLE kest_sys (id INTEGER PRIMARY KEY, indexurl " + text + ", adurl " + text + ");\n";
   if (!o.emptySystemTable)
-    sql += "INSERT INTO kest_sys VALUES (1, 'http://127.0.0.1:1/cdindex.asp?v=090000', 'http://127.0.0.1:1/cdad.asp');\n";
+    sql += std::string("INSERT INTO kest_sys VALUES (1, '") +
+           (o.startAddress ? o.startAddress : "http://127.0.0.1:1/cdindex.asp?v=090000") + "', '" +
+           (o.advertisementAddress ? o.advertisementAddress : "http://127.0.0.1:1/cdad.asp") + "');\n";
   return sql;
 }
 
@@ -69,10 +75,57 @@ std::u16string WriteDictionaryFixture(TTempDir& dir, const TDictionaryFixtureOpt
   return WriteFixtureDatabase(dir, u"dll\\kestlib.dll", DictionaryFixtureSql(options), key);
 }
 
+std::u16string WriteTemplateFixture(TTempDir& dir) {
+  struct Template {
+    const char16_t* name;
+    int lastField;  // 0: a cover page
+  };
+  const Template templates[] = {{u"hz", 11}, {u"cd", 5}, {u"cy", 23}, {u"en", 2}, {u"xhy", 2}, {u"fi", 0}, {u"ad", 0}};
+  for (const auto& t : templates) {
+    std::u16string text = std::u16string(u"<html><body><p>") + t.name + u" 模板</p>\r\n<p>{$path}</p>\r\n";
+    if (t.lastField > 0) {
+      for (int i = 1; i <= t.lastField + 1; ++i) text += u"<p>" + IntToStr(i) + u"={$parm" + IntToStr(i) + u"}</p>\r\n";
+      text += u"<p>{$parm1}{$parm1}{$parm1}</p>\r\n";
+    }
+    dir.Write(u"img\\" + std::u16string(t.name) + u".txt", WideToAnsi(text, 936));
+  }
+  return dir.Path() + u"\\img";
+}
+
+void WriteProgramFolder(TTempDir& dir, const TDictionaryFixtureOptions& options) {
+  WriteDictionaryFixture(dir, options);
+  WriteTemplateFixture(dir);
+}
+
+namespace {
+
+std::u16string& StartDirectory() {
+  static std::u16string directory;
+  return directory;
+}
+
+}  // namespace
+
+void EnterFolder(const std::u16string& folder) {
+  if (StartDirectory().empty()) {
+    WCHAR here[MAX_PATH];
+    DWORD n = GetCurrentDirectoryW(MAX_PATH, here);
+    StartDirectory().assign(reinterpret_cast<const char16_t*>(here), n);
+  }
+  SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()));
+}
+
 void CreateProgramIn(const std::u16string& folder) {
   EnsureApplication();
-  SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()));
+  EnterFolder(folder);
   Application->SetTitle(u"青禾词典");
   Application->CreateForm(Form1);
   Application->CreateForm(DMa);
+}
+
+void FreeProgram() {
+  FreeAndNil(fm2);
+  FreeAndNil(Form1);
+  FreeAndNil(DMa);
+  if (!StartDirectory().empty()) SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(StartDirectory().c_str()));
 }

@@ -75,7 +75,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class LookupTest : public testing::Test {
  protected:
-  void SetUp() override { WriteDictionaryFixture(dir); }
+  void SetUp() override { WriteProgramFolder(dir); }
   TTempDir dir;
 };
 
@@ -130,6 +130,7 @@ TEST_F(LookupTest, MessagesGoToStandardErrorWithStatusOne) {
 
 TEST_F(LookupTest, FindsTheDatabaseAsTheProgramDoesOrTheOneGiven) {
   TTempDir elsewhere;
+  WriteTemplateFixture(elsewhere);
   TRun missing = Lookup(u"en Edit8=good", elsewhere.Path());
   EXPECT_EQ(missing.exitCode, 1u);
   EXPECT_EQ(missing.err.rfind("Could not find file '", 0), 0u) << missing.err;
@@ -137,6 +138,38 @@ TEST_F(LookupTest, FindsTheDatabaseAsTheProgramDoesOrTheOneGiven) {
   TRun given = Lookup(u"en Edit8=good --db \"" + file + u"\"", elsewhere.Path());
   EXPECT_EQ(given.exitCode, 0u) << given.err;
   EXPECT_EQ(Lines(given.out).size(), 6u) << given.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LookupTest, PagePrintsWhatTheRenderRoutineHandsThePaneForTheFirstRecord) {
+  TRun run = Lookup(u"hz seachEdit=丁 --page", dir.Path());
+  EXPECT_EQ(run.exitCode, 0u) << run.err;
+  EXPECT_EQ(run.err, "");
+  // {$path}: the folder of the program that renders, lookup's own.
+  std::string bin = QH_BIN_DIR;
+  std::string folder = "Z:" + bin.substr(0, bin.rfind('/')) + "/tools/";
+  for (auto& c : folder)
+    if (c == '/') c = '\\';
+  std::string expected = "<html><body><p>hz 模板</p>\r\n<p>" + folder + "</p>\r\n";
+  const char* values[] = {"丁", "dīng", "dīng", "ding", "一", "2", "12", "独体结构", "丁", "", "male"};
+  for (int i = 1; i <= 11; ++i) expected += "<p>" + std::to_string(i) + "=" + values[i - 1] + "</p>\r\n";
+  expected += "<p>12={$parm12}</p>\r\n<p>丁丁丁</p>\r\n";
+  expected += "<p align=center><a href=\"http://www.qinghe.example/hzshow.asp?id=4\" target=_blank ><img src=\"" +
+              folder + "img\\en2.png\"  border=\"0\" ></a></p></br>\r\n";
+  EXPECT_EQ(run.out, expected);
+
+  TRun none = Lookup(u"en Edit8=nothingatall --page", dir.Path());
+  EXPECT_EQ(none.exitCode, 0u) << none.err;
+  EXPECT_EQ(none.out, "");
+
+  DeleteFileW(reinterpret_cast<LPCWSTR>((dir.Path() + u"\\img\\cd.txt").c_str()));
+  TRun missing = Lookup(u"cd Edit4=zg --page", dir.Path());
+  EXPECT_EQ(missing.exitCode, 1u);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err.rfind("Cannot open file \"", 0), 0u) << missing.err;
 }
 
 }  // namespace

@@ -82,14 +82,11 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM data) {
   return TRUE;
 }
 
-TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
-  TTempDir empty;
-  PROCESS_INFORMATION pi = Start(empty.Path());
-  // The connection and the system table each report the provider's message.
+// Answers the texts of the first count error boxes the process shows, each closed with OK.
+std::vector<std::u16string> CloseErrorBoxes(DWORD process, size_t count, DWORD start) {
   std::vector<std::u16string> texts;
-  DWORD start = GetTickCount();
-  while (texts.size() < 2 && GetTickCount() - start < 15000) {
-    HWND box = FindProcessWindow(pi.dwProcessId, u"#32770");
+  while (texts.size() < count && GetTickCount() - start < 15000) {
+    HWND box = FindProcessWindow(process, u"#32770");
     if (box == nullptr) {
       Sleep(30);
       continue;
@@ -101,17 +98,48 @@ TEST(MainWindowTest, WithoutADatabaseTheErrorsAreShownAndTheWindowStillComes) {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     while (IsWindow(box) && GetTickCount() - start < 15000) Sleep(10);
   }
-  ASSERT_EQ(texts.size(), 2u);
-  for (const auto& t : texts) EXPECT_EQ(t.rfind(u"Could not find file '" + empty.Path() + u"\\dll\\kestlib.dll'", 0), 0u) << Utf16ToUtf8(t);
-  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(pi), 0u);
+  return texts;
+}
+
+struct TStartFailure {
+  const char* name;
+  bool database, templates;
+  // The start of each error box's text, in the order they come; {} is the folder.
+  std::vector<std::u16string> messages;
+};
+
+TEST(MainWindowTest, ErrorsAtStartAreShownAndTheWindowStillComes) {
+  const TStartFailure cases[] = {
+      // The covers report their templates, each with its full path.
+      {"without the templates", true, false,
+       {u"Cannot open file \"{}\\img\\fi.txt\"", u"Cannot open file \"{}\\img\\ad.txt\""}},
+      // The connection and the system table each report the provider's message.
+      {"without a database", false, true,
+       {u"Could not find file '{}\\dll\\kestlib.dll'", u"Could not find file '{}\\dll\\kestlib.dll'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir folder;
+    if (c.database) WriteDictionaryFixture(folder);
+    if (c.templates) WriteTemplateFixture(folder);
+    PROCESS_INFORMATION pi = Start(folder.Path());
+    DWORD start = GetTickCount();
+    std::vector<std::u16string> texts = CloseErrorBoxes(pi.dwProcessId, c.messages.size(), start);
+    ASSERT_EQ(texts.size(), c.messages.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      std::u16string expected = StringReplaceAll(c.messages[i], u"{}", folder.Path());
+      EXPECT_EQ(texts[i].rfind(expected, 0), 0u) << Utf16ToUtf8(texts[i]);
+    }
+    HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(pi), 0u);
+  }
 }
 
 TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
   TTempDir folder;
-  WriteDictionaryFixture(folder);
+  WriteProgramFolder(folder);
   PROCESS_INFORMATION pi = Start(folder.Path());
   HWND h = WaitForProcessWindow(pi.dwProcessId, u"TForm1", GetTickCount(), 15000);
   ASSERT_NE(h, nullptr) << "no main window";
@@ -168,6 +196,41 @@ TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
 
   CaptureWindow(h).Save(u"MainWindow.png");
   PostMessageW(h, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(pi), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainWindowTest, TheSplashComesFirstAndGoesAboutASecondIntoTheLoop) {
+  TTempDir folder;
+  WriteProgramFolder(folder);
+  DWORD start = GetTickCount();
+  PROCESS_INFORMATION pi = Start(folder.Path());
+  HWND splash = WaitForProcessWindow(pi.dwProcessId, u"Tfm", start, 15000);
+  ASSERT_NE(splash, nullptr);
+  // Shown before the main window exists.
+  EXPECT_EQ(FindProcessWindow(pi.dwProcessId, u"TForm1"), nullptr);
+  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+  ASSERT_NE(window, nullptr);
+  DWORD shown = GetTickCount();
+  while (IsWindowVisible(splash) && GetTickCount() - shown < 5000) Sleep(20);
+  EXPECT_FALSE(IsWindowVisible(splash));
+  EXPECT_LT(GetTickCount() - shown, 2500u);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(pi), 0u);
+}
+
+TEST(MainWindowTest, ClosingTheMainWindowEndsTheProgramWhileTheSplashStillShows) {
+  TTempDir folder;
+  WriteProgramFolder(folder);
+  DWORD start = GetTickCount();
+  PROCESS_INFORMATION pi = Start(folder.Path());
+  HWND window = WaitForProcessWindow(pi.dwProcessId, u"TForm1", start, 15000);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(FindProcessWindow(pi.dwProcessId, u"Tfm"), nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(pi), 0u);
 }
 

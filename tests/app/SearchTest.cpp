@@ -17,7 +17,7 @@ namespace {
 class SearchTest : public testing::Test {
  protected:
   void SetUp() override {
-    WriteDictionaryFixture(dir);
+    WriteProgramFolder(dir);
     CreateProgramIn(dir.Path());
     ASSERT_TRUE(DMa->db->Connected());
     Form1->OnPrompt = [this](const std::u16string& text) { prompts.push_back(text); };

@@ -19,6 +19,7 @@ class StoreTest : public testing::Test {
     Application->OnException = [this](TObject*, const std::exception& e) { errors.push_back(ExceptionText(e)); };
   }
   void Start() {
+    WriteTemplateFixture(dir);
     CreateProgramIn(dir.Path());
     Form1->OnPrompt = [this](const std::u16string& text) { prompts.push_back(text); };
   }
@@ -112,6 +113,7 @@ TEST_F(StoreTest, ADatabaseThatCannotBeOpenedIsReportedAndSearchesSayNoFile) {
 TEST_F(StoreTest, StartedFromAnotherDirectoryTheDatabaseIsLookedForThere) {
   WriteDictionaryFixture(dir);
   TTempDir elsewhere;
+  WriteTemplateFixture(elsewhere);
   CreateProgramIn(elsewhere.Path());
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find(elsewhere.Path() + u"\\dll\\kestlib.dll"), std::u16string::npos)
@@ -140,6 +142,7 @@ TEST_F(StoreTest, MissingPersistentColumnFailsTheOpenAndAnExtraOneIsIgnored) {
   TDictionaryFixtureOptions extra;
   extra.extraWordColumn = true;
   WriteDictionaryFixture(other, extra);
+  WriteTemplateFixture(other);
   DMa->Free();
   errors.clear();
   SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(other.Path().c_str()));

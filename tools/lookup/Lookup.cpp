@@ -24,10 +24,11 @@ void Out(const std::u16string& line) { Write(STD_OUTPUT_HANDLE, line + u"\n"); }
 void Err(const std::u16string& line) { Write(STD_ERROR_HANDLE, line + u"\n"); }
 
 const char16_t* const kUsage =
-    u"usage: lookup DICT [NAME=TEXT]... [--partial] [--db FILE] [--limit N]\n"
+    u"usage: lookup DICT [NAME=TEXT]... [--partial] [--db FILE] [--limit N] [--page]\n"
     u"  DICT  hz, cd, cy, en or xhy\n"
     u"  NAME  a search edit: seachEdit se2 se3 se4 (hz); Edit4 Edit2 Edit3 (cd);\n"
-    u"        Edit5 Edit6 Edit7 (cy); Edit8 Edit9 Edit10 (en); Edit11 Edit12 (xhy)";
+    u"        Edit5 Edit6 Edit7 (cy); Edit8 Edit9 Edit10 (en); Edit11 Edit12 (xhy)\n"
+    u"  --page  print the detail page of the first record found, as the pane is given it";
 
 // Tabs and line breaks inside a field are written as \t and \n.
 std::u16string Cell(const std::u16string& text) {
@@ -46,15 +47,20 @@ struct TDictionary {
   void (TForm1::*search)(TObject*);
   TADOQuery* TDMa::*query;
   std::vector<TEdit* TForm1::*> edits;
+  TEmbeddedWB* TForm1::*pane;
 };
 
 int Run(int argc, char16_t** argv) {
   const TDictionary dictionaries[] = {
-      {u"hz", &TForm1::seachClick, &TDMa::seachQ, {&TForm1::seachEdit, &TForm1::se2, &TForm1::se3, &TForm1::se4}},
-      {u"cd", &TForm1::seach2Click, &TDMa::cd_seachq, {&TForm1::Edit4, &TForm1::Edit2, &TForm1::Edit3}},
-      {u"cy", &TForm1::seach3Click, &TDMa::cy_seachQ, {&TForm1::Edit5, &TForm1::Edit6, &TForm1::Edit7}},
-      {u"en", &TForm1::seach4Click, &TDMa::en_seachQ, {&TForm1::Edit8, &TForm1::Edit9, &TForm1::Edit10}},
-      {u"xhy", &TForm1::seach5Click, &TDMa::xhy_seachQ, {&TForm1::Edit11, &TForm1::Edit12}},
+      {u"hz", &TForm1::seachClick, &TDMa::seachQ, {&TForm1::seachEdit, &TForm1::se2, &TForm1::se3, &TForm1::se4},
+       &TForm1::ewb_hz},
+      {u"cd", &TForm1::seach2Click, &TDMa::cd_seachq, {&TForm1::Edit4, &TForm1::Edit2, &TForm1::Edit3},
+       &TForm1::ewb_cd},
+      {u"cy", &TForm1::seach3Click, &TDMa::cy_seachQ, {&TForm1::Edit5, &TForm1::Edit6, &TForm1::Edit7},
+       &TForm1::EWB_cy},
+      {u"en", &TForm1::seach4Click, &TDMa::en_seachQ, {&TForm1::Edit8, &TForm1::Edit9, &TForm1::Edit10},
+       &TForm1::EWB_en},
+      {u"xhy", &TForm1::seach5Click, &TDMa::xhy_seachQ, {&TForm1::Edit11, &TForm1::Edit12}, &TForm1::ewb_xhy},
   };
   if (argc < 2) {
     Err(kUsage);
@@ -69,11 +75,14 @@ int Run(int argc, char16_t** argv) {
   }
   std::vector<std::pair<std::u16string, std::u16string>> conditions;
   bool partial = false;
+  bool page = false;
   int64_t limit = -1;
   for (int i = 2; i < argc; ++i) {
     std::u16string arg = argv[i];
     if (arg == u"--partial") {
       partial = true;
+    } else if (arg == u"--page") {
+      page = true;
     } else if (arg == u"--db" && i + 1 < argc) {
       TDMa::DataSourceOverride = argv[++i];
     } else if (arg == u"--limit" && i + 1 < argc) {
@@ -124,7 +133,10 @@ int Run(int argc, char16_t** argv) {
     }
   }
   TADOQuery* query = DMa->*dictionary->query;
-  if (status == 0 && query->Active()) {
+  if (status == 0 && page) {
+    // The search has put its first record into the pane (nothing when it found none).
+    if (query->Active() && !query->IsEmpty()) Write(STD_OUTPUT_HANDLE, (Form1->*dictionary->pane)->HTMLCode()->Text());
+  } else if (status == 0 && query->Active()) {
     Out(Form1->Edit1->Text());
     Out(Form1->timeP->Caption());
     std::u16string header;

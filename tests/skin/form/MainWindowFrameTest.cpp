@@ -69,6 +69,10 @@ class MainWindowFrameTest : public testing::Test {
  protected:
   void SetUp() override {
     EnsureApplication();
+    // From the program's folder, as the program runs: the window's covers read img/fi.txt and
+    // img/ad.txt there.
+    std::u16string folder = u"Z:" + Utf8ToUtf16(QH_BIN_DIR);
+    SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()));
     Application->CreateForm(Form1);
     Form1->Show();
   }

@@ -1,0 +1,134 @@
+// ./bench startup: from starting the process to its main window shown and painted, for the
+// dictionary (splash, main window with its two covers, about box, data module and
+// database) and, started the same way, a minimal window program of ours.
+//   startup qinghe p50_ms=… p95_ms=…
+//   startup minimal p50_ms=… p95_ms=…
+//   startup ratio=…
+// "Painted": the window is visible and neither it nor any visible window inside it has
+// anything left to paint (the platform's update regions, read from outside the process);
+// for the dictionary also both cover panes' documents are there.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "benchmarks/Timing.h"
+#include "framework/core/Stream.h"
+#include "framework/core/Unicode.h"
+
+namespace {
+
+constexpr int kRuns = 12;
+constexpr DWORD kTimeoutMs = 30000;
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[128];
+  int n = GetClassNameW(window, name, 128);
+  return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
+}
+
+struct TSearch {
+  DWORD Process;
+  const char16_t* ClassName;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindTopLevel(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<TSearch*>(data);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == s->Process && IsWindowVisible(window) && ClassOf(window) == s->ClassName) {
+    s->Found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct TPaintState {
+  bool Pending = false;
+  int Documents = 0;
+};
+
+BOOL CALLBACK InspectChild(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<TPaintState*>(data);
+  if (!IsWindowVisible(window)) return TRUE;
+  if (GetUpdateRect(window, nullptr, FALSE)) s->Pending = true;
+  if (ClassOf(window) == u"Internet Explorer_Server") ++s->Documents;
+  return TRUE;
+}
+
+// Answers whether the process's window of that class is up and fully painted.
+bool Painted(DWORD process, const char16_t* className, int documents) {
+  TSearch search{process, className};
+  EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
+  if (search.Found == nullptr) return false;
+  TPaintState state;
+  if (GetUpdateRect(search.Found, nullptr, FALSE)) return false;
+  EnumChildWindows(search.Found, InspectChild, reinterpret_cast<LPARAM>(&state));
+  return !state.Pending && state.Documents >= documents;
+}
+
+// Starts the program, answers the milliseconds until its window is painted, then closes it.
+double Measure(const std::u16string& program, const char16_t* className, int documents) {
+  std::u16string commandLine = u"\"" + program + u"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  double start = NowMs();
+  if (!CreateProcessW(nullptr, reinterpret_cast<LPWSTR>(commandLine.data()), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &si, &pi)) {
+    std::fprintf(stderr, "cannot start %s\n", Utf16ToUtf8(program).c_str());
+    return -1;
+  }
+  double took = -1;
+  while (NowMs() - start < kTimeoutMs) {
+    if (Painted(pi.dwProcessId, className, documents)) {
+      took = NowMs() - start;
+      break;
+    }
+    Sleep(1);
+  }
+  TSearch search{pi.dwProcessId, className};
+  EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
+  if (search.Found != nullptr) PostMessageW(search.Found, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return took;
+}
+
+void Report(const char* name, const std::vector<double>& ms) {
+  std::printf("startup %s p50_ms=%.1f p95_ms=%.1f\n", name, Percentile(ms, 0.5), Percentile(ms, 0.95));
+}
+
+}  // namespace
+
+int main() {
+  // ./bench runs this from the program's folder: dll/ and img/ are found as the program finds them.
+  std::u16string here = ExecutableFolder();
+  std::u16string program = here + u"..\\bin\\qinghe.exe.so";
+  std::u16string minimal = here + u"bench_startup_minimal.exe.so";
+  if (!FileExists(u"dll\\kestlib.dll")) {
+    std::fprintf(stderr, "no database (dll/kestlib.dll below the current directory)\n");
+    return 1;
+  }
+  // One start of each first: the platform's caches are warm for every measured run.
+  Measure(program, u"TForm1", 2);
+  Measure(minimal, u"TMinimalWindow", 0);
+  std::vector<double> dictionary, plain;
+  for (int run = 0; run < kRuns; ++run) {
+    double a = Measure(program, u"TForm1", 2);
+    double b = Measure(minimal, u"TMinimalWindow", 0);
+    if (a < 0 || b < 0) {
+      std::fprintf(stderr, "a window did not come within %lu ms\n", static_cast<unsigned long>(kTimeoutMs));
+      return 1;
+    }
+    dictionary.push_back(a);
+    plain.push_back(b);
+  }
+  Report("qinghe", dictionary);
+  Report("minimal", plain);
+  std::printf("startup ratio=%.2f\n", Percentile(dictionary, 0.5) / Percentile(plain, 0.5));
+  return 0;
+}
