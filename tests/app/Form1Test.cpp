@@ -59,6 +59,17 @@ TEST_F(Form1Test, WindowAndMenuBand) {
   EXPECT_EQ(Form1->Font()->Name(), u"MS Sans Serif");
   EXPECT_EQ(Form1->Font()->Size(), 8);
   EXPECT_EQ(Form1->Menu(), nullptr);  // the menu shows through ToolBar1 alone
+  // The program's own icon, with 32-bit colour, for the task bar and the skinned caption.
+  auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(Form1->Handle(), GCLP_HICON));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon, LoadIconW(GetModuleHandleW(nullptr), u"MAINICON"));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP colour{};
+  GetObjectW(info.hbmColor, sizeof colour, &colour);
+  EXPECT_EQ(colour.bmBitsPixel, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
   TToolBar* bar = Form1->ToolBar1;
   EXPECT_EQ(bar->Menu(), Form1->MainMenu2);
   ASSERT_EQ(bar->ButtonCount(), 5);

@@ -1,4 +1,4 @@
-// frameshots OUT_FOLDER: shows the program's main window, a borderless about box and a
+// frameshots OUT_FOLDER: shows the program's main window, its about box and a
 // message box, first in the stored skin and then in the dark one switched at run time,
 // and writes what the screen shows around each window (its shape included) as
 // OUT_FOLDER\NAME-SKIN.png.  Run on an X display; the screen is read back from it.
@@ -10,7 +10,8 @@
 #include <string>
 
 #include "app/Form1.h"
-#include "framework/controls/Label.h"
+#include "app/PrivateFonts.h"
+#include "app/Splash.h"
 #include "framework/core/Unicode.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Bitmap.h"
@@ -88,11 +89,13 @@ int main() {
   }
   const std::u16string out = reinterpret_cast<const char16_t*>(argv[1]);
   LocalFree(argv);
+  AddPrivateFonts();  // as the program does, for the pages' stroke font
   new TApplication(nullptr);
   Application->Initialize();
   Application->SetTitle(u"青禾词典");
   ShowBackdrop();
   Application->CreateForm(Form1);
+  Application->CreateForm(fm2);
   Form1->Show();
   if (!Pump([] { return Skinned(Form1->Handle()); }, 10000)) {
     std::fprintf(stderr, "the main window was not skinned\n");
@@ -100,27 +103,24 @@ int main() {
   }
   for (const char16_t* skin : {u"default", u"dark"}) {
     const std::u16string name = skin;
-    if (name == u"dark") Form1->SkinData2->SetSkinFile(u"skins\\dark.skn");
+    if (name == u"dark") {
+      Form1->SkinData1->SetSkinFile(u"skins\\dark.skn");
+      Form1->SkinData2->SetSkinFile(u"skins\\dark.skn");
+    }
     // The reload runs 250 ms after the switch.
     Pump([] { return false; }, 800);
     SetForegroundWindow(Form1->Handle());
     Pump([] { return false; }, 300);
     Shoot(Form1->Handle(), out + u"\\main-window-" + name + u".png");
 
-    // The about box: no caption, so the skin leaves its frame alone.
-    auto* about = new TForm(Application);
-    about->SetBorderStyle(TFormBorderStyle::bsNone);
-    about->SetPosition(TPosition::poScreenCenter);
-    about->SetClientSize(400, 300);
-    auto* text = new TLabel(about);
-    text->SetParent(about);
-    text->SetCaption(u"青禾词典");
-    text->SetBounds(150, 140, 100, 20);
-    about->Show();
-    Pump([about] { return Skinned(about->Handle()); }, 3000);
+    // The about box: no caption, so the skin leaves its frame alone. Its timer would close
+    // it a second after its creation, as in the program.
+    fm2->Timer1->SetEnabled(false);
+    fm2->Show();
+    Pump([] { return Skinned(fm2->Handle()); }, 3000);
     Pump([] { return false; }, 300);
-    Shoot(about->Handle(), out + u"\\about-" + name + u".png");
-    about->Free();
+    Shoot(fm2->Handle(), out + u"\\about-" + name + u".png");
+    fm2->Hide();
 
     g_boxFile = out + u"\\messagebox-" + name + u".png";
     SetTimer(nullptr, 0, 50, ShootBox);

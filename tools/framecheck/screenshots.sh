@@ -29,7 +29,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$N" ] && break; sleep 0.1; done
 wine_env screen
 # Relative to the program's folder: skins\dark.skn.
 WIN_OUT="Z:${OUT//\//\\}"
-(cd "$BUILD/bin" && DISPLAY=":$N" wine64 "$BUILD/tools/frameshots.exe.so" "$WIN_OUT")
+(cd "$BUILD/bin" && DISPLAY=":$N" wine64 ./frameshots.exe.so "$WIN_OUT")
 ls "$OUT"/*.png
 if [ "${1:-}" = "--readme" ]; then
   cp "$OUT/main-window-default.png" "$ROOT/tools/framecheck/main-window.png"

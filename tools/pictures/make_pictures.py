@@ -3,7 +3,7 @@
     make_pictures.py --pictures DIR --img DIR [--svg DIR]
 
 --pictures gets the window's pictures (splash.jpg, tool0.png … tool4-hot.png, cooltile.png,
-menuband.png), --img the pages' pictures (en2.png, the writing grid, the mark, the dictionaries' signs) and the stroke font
+menuband.png) and the program's icon (qinghe.ico), --img the pages' pictures (en2.png, the writing grid, the mark, the dictionaries' signs) and the stroke font
 strokes.ttf; --svg keeps the SVG sources for inspection.
 """
 
@@ -148,6 +148,52 @@ def mark(size):
     return svg(size, size, '<g transform="scale(%g)">%s</g>' % (size / 64, motifs.grain_mark(P)))
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 256)
+
+
+def app_icon(size):
+    """The program's icon: the grain mark, light, on the green tile of the toolbar's signs. Below
+    32 pixels the leaves would blur into the stalk, so the small ones show the stalk and the ear."""
+    top = mix(P["qing"], P["white"], 0.12)
+    bottom = mix(P["qing"], P["qing_dark"], 0.6)
+    light = _light_palette()
+    mark = motifs.grain_mark(light, line=6 if size < 32 else None, ear=P["he_gold"], leaves=size >= 32)
+    body = ('<rect x="1" y="1" width="62" height="62" rx="%g" fill="url(#tile)" stroke="%s" stroke-width="2"/>'
+            '<g transform="translate(5 4) scale(0.86)">%s</g>' % (P.radius_large, P["qing_dark"], mark))
+    return svg(size, size, '<g transform="scale(%g)">%s</g>' % (size / 64, body), gradient("tile", top, bottom))
+
+
+def write_ico(path, pictures):
+    """An icon file of 32-bit images (BGRA with an AND mask), as every Windows version and Wine
+    read them; pictures are RGBA PIL images, one per size."""
+    import struct
+    entries, blobs = [], []
+    for image in pictures:
+        w, h = image.size
+        rows = []
+        for y in reversed(range(h)):  # bottom-up
+            rows.append(b"".join(bytes((b, g, r, a)) for r, g, b, a in
+                                 (image.getpixel((x, y)) for x in range(w))))
+        mask_stride = ((w + 31) // 32) * 4
+        mask = b""
+        for y in reversed(range(h)):
+            bits = bytearray(mask_stride)
+            for x in range(w):
+                if image.getpixel((x, y))[3] == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bytes(bits)
+        header = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(rows) * w * 4 + len(mask), 0, 0, 0, 0)
+        blobs.append(header + b"".join(rows) + mask)
+        entries.append((w, h))
+    offset = 6 + 16 * len(blobs)
+    out = struct.pack("<HHH", 0, 1, len(blobs))
+    for (w, h), blob in zip(entries, blobs):
+        out += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(blobs))
+
+
 def sign_picture(index, size):
     """A dictionary's sign on its tile, without the caption, for the home page."""
     sign = motifs.SIGNS[index][1]
@@ -202,6 +248,12 @@ def build(pictures_dir, img_dir, svg_dir):
     with Image.open(os.path.join(pictures_dir, "cooltile.png")) as tile:
         tile.convert("RGB").save(os.path.join(pictures_dir, "cooltile.png"))
     r.png("menuband", menuband(), os.path.join(pictures_dir, "menuband.png"), 39, 22)
+    with tempfile.TemporaryDirectory() as tmp:
+        icons = []
+        for size in ICON_SIZES:
+            r.png("icon%d" % size, app_icon(size), os.path.join(tmp, "icon%d.png" % size), size, size)
+            icons.append(Image.open(os.path.join(tmp, "icon%d.png" % size)).convert("RGBA"))
+        write_ico(os.path.join(pictures_dir, "qinghe.ico"), icons)
     with tempfile.TemporaryDirectory() as tmp:
         r.png("splash", splash(), os.path.join(tmp, "splash.png"), 400, 300)
         with Image.open(os.path.join(tmp, "splash.png")) as image:

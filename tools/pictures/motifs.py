@@ -27,21 +27,25 @@ def _leaf(base, tip, bulge):
             % (bx, by, *c1, *c2, tx, ty, *c3, *c4, bx, by))
 
 
-def grain_mark(p, line=None, ear=None):
-    """青禾: a stalk of young grain whose ear bows under its weight."""
+def grain_mark(p, line=None, ear=None, leaves=True):
+    """青禾: a stalk of young grain whose ear bows under its weight. Without leaves for the
+    smallest sizes, where they would blur into the stalk."""
     line = line or p.line * 1.6
     ear = ear or p["he_gold"]
     stem = ((29, 61), (30, 44), (29, 22), (36, 11))
     bow = ((36, 11), (45, 3), (56, 8), (56, 31))
-    parts = [
-        '<path d="%s" fill="%s" stroke="%s" stroke-width="%.2f" stroke-linejoin="round"/>'
-        % (_leaf((29.5, 47), (6, 30), 6.5), p["qing_mid"], p["qing"], p.line * 0.8),
-        '<path d="%s" fill="%s" stroke="%s" stroke-width="%.2f" stroke-linejoin="round"/>'
-        % (_leaf((30, 39), (56, 45), -5.5), p["qing_mid"], p["qing"], p.line * 0.8),
+    parts = []
+    if leaves:
+        parts += [
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="%.2f" stroke-linejoin="round"/>'
+            % (_leaf((29.5, 47), (6, 30), 6.5), p["qing_mid"], p["qing"], p.line * 0.8),
+            '<path d="%s" fill="%s" stroke="%s" stroke-width="%.2f" stroke-linejoin="round"/>'
+            % (_leaf((30, 39), (56, 45), -5.5), p["qing_mid"], p["qing"], p.line * 0.8),
+        ]
+    parts.append(
         '<path d="M%g %g C %g %g, %g %g, %g %g C %g %g, %g %g, %g %g" fill="none" stroke="%s" stroke-width="%.2f" '
         'stroke-linecap="round"/>' % (*stem[0], *stem[1], *stem[2], *stem[3], *bow[1], *bow[2], *bow[3],
-                                      p["qing"], line),
-    ]
+                                      p["qing"], line))
     # Grains on both sides of the bowed tip, fullest in the middle of the ear, one at its end.
     dark = mix(ear, p["ink"], 0.3)
 

@@ -113,3 +113,36 @@ class BuiltPicturesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ProgramIconTest(unittest.TestCase):
+    def test_the_icon_holds_every_size_as_a_32_bit_image_whose_mask_follows_its_alpha(self):
+        # Read by hand, not by PIL: the test is of the file the program's resources take in.
+        import struct
+        path = os.path.join(PICTURES, "qinghe.ico")
+        with open(path, "rb") as f:
+            data = f.read()
+        reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+        self.assertEqual((reserved, kind), (0, 1))
+        sizes = []
+        for n in range(count):
+            w, h, _, _, planes, bits, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * n)
+            size = w or 256
+            sizes.append(size)
+            with self.subTest(size=size):
+                self.assertEqual((w or 256, h or 256, planes, bits), (size, size, 1, 32))
+                head = struct.unpack_from("<IiiHHI", data, offset)
+                self.assertEqual(head, (40, size, size * 2, 1, 32, 0))
+                pixels = data[offset + 40:offset + 40 + size * size * 4]
+                stride = ((size + 31) // 32) * 4
+                mask = data[offset + 40 + size * size * 4:offset + length]
+                self.assertEqual(len(mask), stride * size)
+                for y in range(size):
+                    for x in range(size):
+                        alpha = pixels[(y * size + x) * 4 + 3]
+                        masked = mask[y * stride + x // 8] & (0x80 >> (x % 8)) != 0
+                        self.assertEqual(masked, alpha == 0, (x, y))
+                # The tile fills the picture: its middle is opaque 青.
+                middle = ((size // 2) * size + size // 4) * 4
+                self.assertEqual(pixels[middle + 3], 255)
+        self.assertEqual(sorted(sizes), [16, 24, 32, 48, 64, 256])
