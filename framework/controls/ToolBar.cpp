@@ -183,6 +183,20 @@ void TToolBar::AlignControls(TControl* control, TRect& rect) {
   }
 }
 
+void TToolBar::PaintWindow(HDC dc) {
+  // A control on the bar stands on a separator placeholder, and a flat bar draws a
+  // separator's line: keep the native paint off the placeholders so that a transparent
+  // control shows only what lies behind the bar.
+  int saved = SaveDC(dc);
+  for (TControl* c : Items())
+    if (!c->Is<TToolButton>() && c->Visible()) {
+      TRect r = ItemRect(c);
+      ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+    }
+  TWinControl::PaintWindow(dc);
+  RestoreDC(dc, saved);
+}
+
 void TToolBar::SetButtonWidth(int w) {
   if (w == buttonWidth_) return;
   buttonWidth_ = w;

@@ -63,6 +63,7 @@ class TToolBar : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void AlignControls(TControl* control, TRect& rect) override;
+  void PaintWindow(HDC dc) override;
   void CMDialogChar(TMessage& m) override;
   void ApplyImages();
   void ApplySizes();

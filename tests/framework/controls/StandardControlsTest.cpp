@@ -214,10 +214,19 @@ TEST_F(StandardControlsTest, ToolBarDrawsAlphaPicturesOverTheCoolBarsTileAndTheH
   tools->SetImages(images);
   tools->SetHotImages(hot);
   tools->SetParent(bar);
+  // Between the buttons a transparent spacer label, as in the main window's band.
+  TLabel* spacer = nullptr;
   for (int i = 0; i < 2; ++i) {
     auto* b = new TToolButton(form);
     b->SetImageIndex(0);
     b->SetParent(tools);
+    if (i == 0) {
+      spacer = new TLabel(form);
+      spacer->SetAutoSize(false);
+      spacer->SetTransparent(true);
+      spacer->SetBounds(0, 0, 6, 86);
+      spacer->SetParent(tools);
+    }
   }
   form->Show();
   PumpFor(80);
@@ -254,6 +263,15 @@ TEST_F(StandardControlsTest, ToolBarDrawsAlphaPicturesOverTheCoolBarsTileAndTheH
   // No box filled behind the hot picture: the tile still shows around it.
   EXPECT_EQ(hotLook.OutsideTheRing, 0x00C000u);
   EXPECT_EQ(look(0).Middle, 0xFF0000u);
+  // The spacer shows the tile only: no separator line is drawn behind it.
+  TCapture capture = CaptureWindow(h);
+  POINT o = ClientOffset(h);
+  TRect gap = spacer->BoundsRect();
+  EXPECT_EQ(gap.Width(), 6);
+  int other = 0;
+  for (int x = gap.Left; x < gap.Right; ++x)
+    for (int y = gap.Top; y < gap.Bottom; ++y) other += capture.At(o.x + x, o.y + y) != 0x00C000u;
+  EXPECT_EQ(other, 0);
   CaptureWindow(bar->Handle()).Save(u"ToolBarAlpha.png");
 }
 
