@@ -60,7 +60,7 @@ TEST(StrsReplaceTest, LinkLineByteForByte) {
 
 class DetailPageTest : public testing::Test {
  protected:
-  void TearDown() override { FreeProgram(); }
+  void TearDown() override { EndProgram(); }
   void SetUp() override {
     WriteProgramFolder(dir_);
     CreateProgramIn(dir_.Path());

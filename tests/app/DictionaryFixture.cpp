@@ -129,3 +129,10 @@ void FreeProgram() {
   FreeAndNil(DMa);
   if (!StartDirectory().empty()) SetCurrentDirectoryW(reinterpret_cast<LPCWSTR>(StartDirectory().c_str()));
 }
+
+void EndProgram() {
+  FreeProgram();
+  // The splash window goes with the application.
+  fm = nullptr;
+  FreeObject(Application);
+}

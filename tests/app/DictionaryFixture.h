@@ -38,3 +38,7 @@ void CreateProgramIn(const std::u16string& folder);
 // Frees what CreateProgramIn made (and the about box), and goes back to the directory the
 // test started in, so that the folder can go and the next test of the process starts clean.
 void FreeProgram();
+// FreeProgram, then the application with whatever it still owns (the splash, the skin
+// manager, its handlers, the main form it remembers): for a test's end, so that the next
+// test run in the same process starts as the program does.
+void EndProgram();

@@ -44,7 +44,7 @@ class EndToEndTest : public testing::Test {
   }
   void TearDown() override {
     FreeAndNil(fm);
-    FreeProgram();
+    EndProgram();
     if (madePicture_) DeleteFileW(reinterpret_cast<LPCWSTR>((pictures_ + u"\\en2.png").c_str()));
     if (madeFolder_) RemoveDirectoryW(reinterpret_cast<LPCWSTR>(pictures_.c_str()));
   }

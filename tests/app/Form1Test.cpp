@@ -25,7 +25,7 @@ namespace {
 
 class Form1Test : public testing::Test {
  protected:
-  void TearDown() override { FreeProgram(); }
+  void TearDown() override { EndProgram(); }
   void SetUp() override {
     WriteProgramFolder(dir_);
     CreateProgramIn(dir_.Path());

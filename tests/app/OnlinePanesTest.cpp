@@ -45,7 +45,7 @@ TEST(OutsideLinksTest, OnlyWebAndMailAddressesMayLeaveTheProgram) {
 
 class OnlinePanesTest : public testing::Test {
  protected:
-  void TearDown() override { FreeProgram(); }
+  void TearDown() override { EndProgram(); }
   // The program over a database whose system row holds these addresses (null: the
   // fixture's, which nothing answers; empty table: none).
   void Start(const TDictionaryFixtureOptions& options) {
@@ -143,7 +143,7 @@ TEST_F(OnlinePanesTest, EachPaneNavigatesOnItsOwnAndARefusedAddressFailsOnlyThat
 
 class ShellTest : public testing::Test {
  protected:
-  void TearDown() override { FreeProgram(); }
+  void TearDown() override { EndProgram(); }
   void SetUp() override {
     if (!ShellLogAvailable()) GTEST_SKIP() << "run under ctest: the stand-in xdg-open is on its PATH";
     ClearShellLog();

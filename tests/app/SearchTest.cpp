@@ -16,6 +16,7 @@ namespace {
 
 class SearchTest : public testing::Test {
  protected:
+  void TearDown() override { EndProgram(); }
   void SetUp() override {
     WriteProgramFolder(dir);
     CreateProgramIn(dir.Path());

@@ -5,6 +5,7 @@
 #include "app/Splash.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/JPEGImage.h"
+#include "tests/app/DictionaryFixture.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
 
@@ -13,7 +14,10 @@ namespace {
 class SplashTest : public testing::Test {
  protected:
   void SetUp() override { EnsureApplication(); }
-  void TearDown() override { FreeAndNil(fm); }
+  void TearDown() override {
+    FreeAndNil(fm);
+    EndProgram();
+  }
 };
 
 TEST_F(SplashTest, APictureWithTheVersionLabelCentredOnTopWithoutBorder) {

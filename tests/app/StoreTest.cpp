@@ -14,6 +14,7 @@ namespace {
 
 class StoreTest : public testing::Test {
  protected:
+  void TearDown() override { EndProgram(); }
   void SetUp() override {
     EnsureApplication();
     Application->OnException = [this](TObject*, const std::exception& e) { errors.push_back(ExceptionText(e)); };

@@ -18,6 +18,9 @@ class ApplicationTest : public testing::Test {
     EnsureApplication();
     Application->SetTitle(u"青禾词典");
   }
+  // These tests make main forms, end the loop and replace the error handler: the next
+  // test in the same process gets an application of its own.
+  void TearDown() override { FreeObject(Application); }
 };
 
 TEST_F(ApplicationTest, ErrorInAHandlerShowsTheStandardBoxAndTheProgramGoesOn) {
