@@ -244,6 +244,8 @@ void TCoolBar::WndProc(TMessage& m) {
     }
   }
   if (m.Msg >= WM_MOUSEFIRST && m.Msg <= WM_MOUSELAST) {
+    // A picture in a band of its own takes its clicks; the rest is the native bar's.
+    if (m.Msg != WM_MOUSEWHEEL && m.Msg != WM_MOUSEHWHEEL && ForwardToWindowless(m)) return;
     TControl::WndProc(m);
     return;
   }

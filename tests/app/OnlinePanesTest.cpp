@@ -197,7 +197,11 @@ TEST_F(ShellTest, TheMenuAndThePictureOpenTheSitesPages) {
   Form1->N5->Click();
   Form1->N6->Click();
   Form1->H2->Click();
-  Form1->Image1->Click();
+  // The picture by the mouse, where the menu band shows it.
+  Form1->Show();
+  Form1->Update();
+  TImage* picture = Form1->Image1;
+  ClickAt(picture->Parent()->Handle(), picture->Left() + picture->Width() / 2, picture->Top() + picture->Height() / 2);
   std::vector<std::string> opened = WaitForShellLog(4);
   std::sort(opened.begin(), opened.end());  // the shell starts them side by side
   // (The shell writes a bare host with its root path.)

@@ -54,6 +54,22 @@ TEST(CoolBarTest, AWindowlessControlStandsInABandOfItsOwnBesideThePreviousOne) {
   TCapture capture = CaptureWindow(bar->Handle());
   POINT o = ClientOffset(bar->Handle());
   EXPECT_EQ(capture.At(o.x + picture->Left() + 19, o.y + picture->Top() + 11), 0xFF0000u);
+  // It takes the mouse: the hand over it, and a click runs its handler (the main window's
+  // 官网 picture opens the web site).
+  picture->SetCursor(crHandPoint);
+  int clicks = 0;
+  picture->OnClick = [&](TObject*) { ++clicks; };
+  HWND h = bar->Handle();
+  int x = picture->Left() + 19, y = picture->Top() + 11;
+  MoveMouseTo(h, x, y);
+  SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+  ClickAt(h, x, y);
+  EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+  // Beside it, on the tool bar's band, nothing of the picture's.
+  ClickAt(h, band.left - 30, y);
+  PumpFor(50);
+  EXPECT_EQ(clicks, 1);
   form->Free();
 }
 
