@@ -32,3 +32,11 @@ void Tfm::Timer1Timer(TObject*) {
 }
 
 void Tfm::Image1Click(TObject*) { Close(); }
+
+void Tfm2::KeyDown(WORD& key, TShiftState shift) {
+  Tfm::KeyDown(key, shift);
+  if (shift == 0 && (key == VK_ESCAPE || key == VK_RETURN || key == VK_SPACE)) {
+    key = 0;
+    Close();
+  }
+}

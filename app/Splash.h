@@ -25,6 +25,11 @@ class Tfm : public TForm {
 class Tfm2 : public Tfm {
   DECLARE_CLASS(Tfm2, Tfm)
   explicit Tfm2(TComponent* owner) : Tfm(owner, u"fm2") {}
+
+ protected:
+  // The modal box also closes from the keyboard (Escape, Enter, Space), as a click closes it:
+  // it holds no control that could take the focus.
+  void KeyDown(WORD& key, TShiftState shift) override;
 };
 
 extern Tfm* fm;

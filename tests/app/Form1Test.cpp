@@ -466,6 +466,40 @@ TEST_F(Form1Test, AboutBoxIsShownModallyAndStaysUntilItsPictureIsClicked) {
   EXPECT_FALSE(IsWindowVisible(fm2->Handle()));
 }
 
+TEST_F(Form1Test, AboutBoxClosesFromTheKeyboard) {
+  Application->CreateForm(fm2);
+  PumpFor(1200);
+  // Escape, Enter and Space each close it; another key leaves it up.
+  for (WORD key : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+    bool upAfterOtherKey = false;
+    TOwned<TTimer> closer(new TTimer(nullptr));
+    closer->SetInterval(300);
+    closer->OnTimer = [&](TObject*) {
+      closer->SetEnabled(false);
+      PressKey('A');
+      PumpFor(100);
+      upAfterOtherKey = IsWindowVisible(fm2->Handle());
+      PressKey(key);
+    };
+    closer->Restart();
+    // Should the key not close it, the picture does, and the test fails instead of hanging.
+    bool closedByKey = true;
+    TOwned<TTimer> fallback(new TTimer(nullptr));
+    fallback->SetInterval(2500);
+    fallback->OnTimer = [&](TObject*) {
+      fallback->SetEnabled(false);
+      closedByKey = false;
+      fm2->Image1->Click();
+    };
+    fallback->Restart();
+    Form1->A2->Click();
+    fallback->SetEnabled(false);
+    EXPECT_TRUE(closedByKey) << key;
+    EXPECT_TRUE(upAfterOtherKey) << key;
+    EXPECT_FALSE(IsWindowVisible(fm2->Handle())) << key;
+  }
+}
+
 }  // namespace
 
 namespace {
