@@ -496,7 +496,9 @@ void TWinSkinForm::BuildSystemMenu() {
     bool enabled = true;
     int image = -1;
     switch (id) {
-      case SC_SIZE: case SC_MOVE: enabled = !maximised; break;
+      // Only a sizeable frame can be sized, as the platform's own menu has it.
+      case SC_SIZE: enabled = !maximised && !minimised && borderKind_ == TBorderKind::bkSizeable; break;
+      case SC_MOVE: enabled = !maximised; break;
       case SC_MINIMIZE: image = 2; enabled = !minimised && (caps_ & cpMinimizeBox); break;
       case SC_MAXIMIZE: image = 1; enabled = !maximised && (caps_ & cpMaximizeBox); break;
       case SC_CLOSE: image = 3; break;

@@ -3,6 +3,8 @@
 // icon button, the caption and Alt+Space.
 #include <windows.h>
 
+#include <map>
+
 #include "framework/controls/HintWindow.h"
 #include "framework/forms/Application.h"
 #include "framework/graphics/Colors.h"
@@ -368,6 +370,31 @@ TEST_F(SystemMenuTest, FromTheIconButton) {
   int menuPixels = 0;
   for (uint32_t p : c.Pixels) menuPixels += p == menu ? 1 : 0;
   EXPECT_GT(menuPixels, c.Width * c.Height / 2);
+}
+
+TEST_F(SystemMenuTest, SizeOnlyForASizeableFrameInItsNormalState) {
+  struct TCase {
+    DWORD Style;
+    int Show;
+    bool SizeEnabled, MoveEnabled;
+  } cases[] = {
+      {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, SW_SHOWNORMAL, false, true},  // the main window
+      {WS_OVERLAPPEDWINDOW, SW_SHOWNORMAL, true, true},
+      {WS_OVERLAPPEDWINDOW, SW_SHOWMAXIMIZED, false, false},
+  };
+  for (const TCase& c : cases) {
+    HWND h = Bare(c.Style, 300, 200, c.Show);
+    TWinSkinForm* s = Skinned(h);
+    ASSERT_NE(s, nullptr);
+    s->BuildSystemMenu();
+    std::map<int32_t, bool> enabled;
+    for (int i = 0; i < s->SysMenuPopup()->Items()->Count(); ++i)
+      enabled[s->SysMenuPopup()->Items()->Items(i)->Tag()] = s->SysMenuPopup()->Items()->Items(i)->Enabled();
+    ASSERT_EQ(enabled.count(SC_SIZE), 1u);
+    EXPECT_EQ(enabled[SC_SIZE], c.SizeEnabled) << std::hex << c.Style << " " << c.Show;
+    EXPECT_EQ(enabled[SC_MOVE], c.MoveEnabled) << std::hex << c.Style << " " << c.Show;
+    DestroyWindow(h);
+  }
 }
 
 TEST_F(SystemMenuTest, ByAltSpaceOnlyTheSkinnedOne) {
