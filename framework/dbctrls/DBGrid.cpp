@@ -481,7 +481,8 @@ void TDBGrid::KeyDown(WORD& key, TShiftState shift) {
 }
 
 bool TDBGrid::WantsTab(bool forward) const {
-  if ((options_ & dgTabs) == 0) return false;
+  // Without a row there is no cell to go to: Tab leaves, and the columns stay where they are.
+  if ((options_ & dgTabs) == 0 || !link_->Active() || link_->RecordCount() == 0) return false;
   int count = static_cast<int>(VisibleColumns().size());
   return forward ? selectedIndex_ < count - 1 : selectedIndex_ > 0;
 }

@@ -208,6 +208,24 @@ TEST_F(DBGridTest, TabMovesBetweenCellsThenOnToTheNextControl) {
   }
 }
 
+TEST_F(DBGridTest, TabLeavesAGridWithoutRows) {
+  Bind(u"select * from words where id < 0");
+  // Closed, then open with an empty result.
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "empty result" : "closed");
+    if (open) query->Open();
+    ShowFocused();
+    PressKey(VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return after->Focused(); }, 1000));
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    PressKey(VK_TAB, false, false, true);
+    EXPECT_TRUE(PumpUntil([&] { return grid->Focused(); }, 1000));
+    PressKey(VK_TAB, false, false, true);
+    EXPECT_TRUE(PumpUntil([&] { return before->Focused(); }, 1000));
+    PumpUntil([] { return GetAsyncKeyState(VK_SHIFT) >= 0; }, 500);
+  }
+}
+
 // ---- painting ----
 
 TEST_F(DBGridTest, PaintsOnlyTheRowsInViewOfAnyResult) {
