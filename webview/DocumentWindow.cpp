@@ -381,6 +381,13 @@ void TDocumentWindow::CNKeyDown(TMessage& m) {
   }
 }
 
+void TDocumentWindow::CNSysChar(TMessage& m) {
+  // Alt + a letter is the window's (its menus' accelerators): the form around the pane,
+  // which a parked view does not have as its framework parent.
+  TCustomForm* form = HostForm();
+  m.Result = form != nullptr && form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0 ? 1 : 0;
+}
+
 void TDocumentWindow::WMGetDlgCode(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 void TDocumentWindow::WMKeyDown(TMessage& m) {

@@ -27,6 +27,7 @@ class TDocumentWindow : public TWinControl {
   void DestroyWnd() override;
   void WndProc(TMessage& message) override;
   void CNKeyDown(TMessage& m) override;
+  void CNSysChar(TMessage& m) override;
 
  private:
   void WMPaint(TMessage& m) override;

@@ -169,6 +169,15 @@ TEST_F(EndToEndTest, EnglishPageByKeyboardAlone) {
   ASSERT_TRUE(PumpUntil([] { return Shows(Form1->EWB_en, u"1=goodness"); })) << Utf16ToUtf8(PageText(Form1->EWB_en));
   EXPECT_EQ(DMa->en_seachQ->RecNo(), 2);
   CaptureWindow(Form1->Handle()).Save(u"EndToEnd-english.png");
+
+  // The menus from inside the page as well (focused, as a click into it leaves it): Alt+E and
+  // the item's letter.
+  HWND document = Form1->EWB_en->DefaultInterface()->DocumentWindow()->Handle();
+  SetFocus(document);
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == document; }));
+  PressKey('E', false, true);
+  PressKey('X');
+  ASSERT_TRUE(PumpUntil([] { return Form1->pc1->ActivePage() == Form1->TabSheet6; }));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/Form1.h"
 #include "app/Splash.h"
 #include "framework/controls/Bevel.h"
+#include "framework/controls/HintWindow.h"
 #include "framework/controls/Splitter.h"
 #include "framework/core/Property.h"
 #include "framework/core/Stream.h"
@@ -664,6 +665,27 @@ TEST_F(Form1Test, ResultListsAsTheTableHasThem) {
     EXPECT_EQ(edits[i].first->DataSource(), sources[i]);
   }
   ASSERT_TRUE(Form1->DBEdit5->OnChange);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Form1Test, SearchEditsShowTheirHintsUnderTheMouse) {
+  Application->SetHintPause(50);
+  Form1->ToolButton1Click(nullptr);
+  SetForegroundWindow(Form1->Handle());
+  PumpFor(100);
+  TEdit* edit = Form1->se4;
+  ASSERT_TRUE(edit->Showing());
+  HWND h = edit->Handle();
+  MoveMouseTo(h, 3, 3);
+  MoveMouseTo(h, 10, 8);
+  ASSERT_TRUE(PumpUntil([&] {
+    THintWindow* hint = Application->HintWindow();
+    return hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+  }, 2000)) << "active " << Application->Active() << " mouse control " << (Application->MouseControl() ? Utf16ToUtf8(Application->MouseControl()->Name()) : "none");
+  EXPECT_EQ(WindowText(Application->HintWindow()->Handle()), u"输入汉字的笔画码，可使用上面的按钮辅助输入");
 }
 
 }  // namespace
