@@ -307,6 +307,16 @@ void TPageControl::SelectNextPage(bool forward) {
   }
 }
 
+void TPageControl::CMDialogKey(TMessage& m) {
+  if (m.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && HandleAllocated() &&
+      (Focused() || IsChild(Handle(), GetFocus()))) {
+    SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+    m.Result = 1;
+    return;
+  }
+  TCustomTabControl::CMDialogKey(m);
+}
+
 void TPageControl::AlignControls(TControl* control, TRect& rect) {
   for (TTabSheet* page : pages_) page->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
   TCustomTabControl::AlignControls(control, rect);

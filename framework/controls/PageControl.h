@@ -82,6 +82,8 @@ class TPageControl : public TCustomTabControl {
   void WndProc(TMessage& message) override;
 
  protected:
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages while the focus is on the control or inside it.
+  void CMDialogKey(TMessage& m) override;
   void BeforeDestruction() override;
   void AlignControls(TControl* control, TRect& rect) override;
   void UpdateTabItems() override;

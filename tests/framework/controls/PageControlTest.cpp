@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "framework/controls/Edit.h"
 #include "framework/controls/PageControl.h"
 #include "framework/controls/TabSheet.h"
 #include "framework/core/Property.h"
@@ -128,6 +129,40 @@ TEST_F(PageControlTest, ClickingATabSelectsItsPageAndSheetsFillTheDisplayArea) {
   RECT r = display.ToRECT();
   SendMessageW(pages->Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
   EXPECT_EQ(sheets[2]->BoundsRect(), TRect(r));
+}
+
+TEST_F(PageControlTest, CtrlTabTurnsThePagesFromInsideThem) {
+  auto* edit = new TEdit(form);
+  edit->SetParent(sheets[2]);
+  auto* outside = new TEdit(form);
+  outside->SetAlign(TAlign::alBottom);
+  outside->SetParent(form);
+  for (int i = 1; i <= 5; ++i) sheets[static_cast<size_t>(i)]->SetTabVisible(false);
+  Open(2);
+  Open(4);
+  pages->SetActivePage(sheets[2]);
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Handle(); }));
+  edit->SetFocus();
+  int changes = 0;
+  pages->OnChange = [&](TObject*) { ++changes; };
+  // Visible tabs: the home page, 2 and 4; from 2 on to 4, round to the home page, and back.
+  struct {
+    bool Shift;
+    TTabSheet* Page;
+  } steps[] = {{false, sheets[4]}, {false, sheets[0]}, {true, sheets[4]}};
+  for (auto& s : steps) {
+    PressKey(VK_TAB, true, false, s.Shift);
+    EXPECT_TRUE(PumpUntil([&] { return pages->ActivePage() == s.Page; }));
+    PumpUntil([] { return GetAsyncKeyState(VK_CONTROL) >= 0 && GetAsyncKeyState(VK_SHIFT) >= 0; }, 500);
+  }
+  EXPECT_EQ(changes, 3);
+  // With the focus outside the control, Ctrl+Tab leaves the pages alone.
+  outside->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return outside->Focused(); }));
+  PressKey(VK_TAB, true);
+  PumpFor(100);
+  EXPECT_EQ(pages->ActivePage(), sheets[4]);
 }
 
 TEST_F(PageControlTest, TabHeightIsTheNativeItemHeight) {
