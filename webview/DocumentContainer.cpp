@@ -5,6 +5,7 @@
 #include "framework/core/Stream.h"
 #include "framework/graphics/Graphic.h"
 #include "framework/core/Unicode.h"
+#include "webview/LineBreaking.h"
 #include "webview/PresentationalElements.h"
 #include "webview/TextDecoding.h"
 #include "webview/Url.h"
@@ -210,6 +211,12 @@ void TDocumentContainer::on_anchor_click(const litehtml::tchar_t* url, const lit
 }
 
 void TDocumentContainer::set_cursor(const litehtml::tchar_t* cursor) { cursor_ = cursor != nullptr ? cursor : "auto"; }
+
+void TDocumentContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                                    const std::function<void(const litehtml::tchar_t*)>& onSpace) {
+  SplitForLineBreaking(text != nullptr ? text : "", [&](const std::string& w) { onWord(w.c_str()); },
+                       [&](const std::string& w) { onSpace(w.c_str()); });
+}
 
 void TDocumentContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
   if (tt == litehtml::text_transform_none || text.empty()) return;

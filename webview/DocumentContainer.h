@@ -95,6 +95,9 @@ class TDocumentContainer : public litehtml::document_container {
   void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) final;
   void set_cursor(const litehtml::tchar_t* cursor) final;
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) final;
+  // Breaks lines as Chinese print does (no closing punctuation at a line's start).
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                  const std::function<void(const litehtml::tchar_t*)>& onSpace) final;
   void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) final;
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool validX,
                 bool validY) final;

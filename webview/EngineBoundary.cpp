@@ -85,6 +85,11 @@ void TEngineBoundary::transform_text(litehtml::tstring& text, litehtml::text_tra
   Shield([&] { inner_.transform_text(text, tt); });
 }
 
+void TEngineBoundary::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                                 const std::function<void(const litehtml::tchar_t*)>& onSpace) {
+  Shield([&] { inner_.split_text(text, onWord, onSpace); });
+}
+
 void TEngineBoundary::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
   Shield([&] { inner_.import_css(text, url, baseurl); });
 }

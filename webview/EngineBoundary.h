@@ -40,6 +40,8 @@ class TEngineBoundary final : public litehtml::document_container {
   void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
   void set_cursor(const litehtml::tchar_t* cursor) override;
   void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+  void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& onWord,
+                  const std::function<void(const litehtml::tchar_t*)>& onSpace) override;
   void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool validX,
                 bool validY) override;
