@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/controls/ControlProperties.h"
 #include "framework/controls/PaintScope.h"
@@ -40,6 +42,17 @@ int NextControlId() {
 
 LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
+// The controls of this process by window. The window property says the same to anyone
+// outside; reading it costs a round trip to the server on every message, this does not.
+struct TWindowMap {
+  std::mutex Lock;
+  std::unordered_map<HWND, TWinControl*> Controls;
+};
+TWindowMap& Windows() {
+  static TWindowMap* map = new TWindowMap;  // never destroyed: windows may outlive static objects
+  return *map;
+}
+
 }  // namespace
 
 const std::u16string& ControlAtomName() {
@@ -60,10 +73,10 @@ TControl* ControlFromHandle(HWND window) { return TWinControl::FindControl(windo
 
 TWinControl* TWinControl::FindControl(HWND window) {
   if (window == nullptr) return nullptr;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != GetCurrentProcessId()) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(window, MAKEINTATOM(ControlAtom())));
+  TWindowMap& map = Windows();
+  std::lock_guard<std::mutex> hold(map.Lock);
+  auto found = map.Controls.find(window);
+  return found != map.Controls.end() ? found->second : nullptr;
 }
 
 LRESULT CALLBACK InitWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -191,11 +204,20 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
 void TWinControl::AttachWindow(HWND window) {
   handle_ = window;
   SetPropW(window, MAKEINTATOM(ControlAtom()), this);
+  TWindowMap& map = Windows();
+  std::lock_guard<std::mutex> hold(map.Lock);
+  map.Controls[window] = this;
 }
 
 void TWinControl::DetachWindow() {
   if (handle_ == nullptr) return;
   RemovePropW(handle_, MAKEINTATOM(ControlAtom()));
+  {
+    TWindowMap& map = Windows();
+    std::lock_guard<std::mutex> hold(map.Lock);
+    auto found = map.Controls.find(handle_);
+    if (found != map.Controls.end() && found->second == this) map.Controls.erase(found);
+  }
   handle_ = nullptr;
 }
 
