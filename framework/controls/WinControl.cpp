@@ -114,6 +114,12 @@ HWND TWinControl::Handle() {
   return handle_;
 }
 
+bool TWinControl::HandleAvailable() const {
+  for (const TWinControl* c = this; c != nullptr; c = c->Parent())
+    if (c->handle_ != nullptr) return true;
+  return false;
+}
+
 void TWinControl::HandleNeeded() {
   if (handle_ != nullptr) return;
   if (Parent() != nullptr) Parent()->HandleNeeded();
@@ -231,8 +237,10 @@ void TWinControl::CreateHandle() {
     throw;
   }
   UpdateZOrder();
+  // A hidden child gets its window when it is shown or its handle is asked for: the
+  // pages not in front cost nothing until they are opened.
   for (TControl* c : std::vector<TControl*>(controls_))
-    if (auto* w = As<TWinControl>(c)) w->CreateHandle();
+    if (auto* w = As<TWinControl>(c); w != nullptr && w->visible_) w->CreateHandle();
   SetControlState(ControlState() & ~csCreating);
   Realign();
 }
@@ -323,7 +331,9 @@ void TWinControl::WndProc(TMessage& m) {
       }
       return;
     case CM_VISIBLECHANGED:
-      if (handle_ != nullptr)
+      if (handle_ == nullptr && visible_ && Parent() != nullptr && Parent()->handle_ != nullptr)
+        CreateHandle();  // made visible: the window comes with it
+      else if (handle_ != nullptr)
         SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                          (Visible() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
@@ -416,7 +426,7 @@ void TWinControl::InsertControl(TControl* control) {
   if (control->ParentShowHint()) control->Perform(CM_PARENTSHOWHINTCHANGED);
   if (windowed != nullptr && handle_ != nullptr) {
     if (windowed->handle_ != nullptr) ::SetParent(windowed->handle_, handle_);
-    else windowed->CreateHandle();
+    else if (windowed->visible_) windowed->CreateHandle();
   }
   if (control->Align() != TAlign::alNone || autoSize_) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
@@ -785,7 +795,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (handle_ == nullptr) {
+    bool resized = width != width_ || height != height_;
     TControl::SetBounds(left, top, width, height);
+    // A hidden child of a shown window lays its children out as its window would on
+    // WM_SIZE, so that it is the same whether its window has been made yet or not.
+    if (resized && HandleAvailable()) Realign();
     return;
   }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
