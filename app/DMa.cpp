@@ -21,6 +21,12 @@ std::u16string TDMa::ConnectionString(const std::u16string& dataSource) {
          u"Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False";
 }
 
+std::u16string TDMa::DataSource() { return DataSourceOverride.empty() ? DefaultDataSource : DataSourceOverride; }
+
+void TDMa::OpenDatabaseAhead() {
+  TADOConnection::OpenAhead(ConnectionString(DataSource()));
+}
+
 TADOQuery* TDMa::Query(const char16_t* name, const char16_t* sql) {
   auto* q = new TADOQuery(this);
   q->SetName(name);
@@ -51,8 +57,7 @@ TDMa::TDMa(TComponent* owner) : TDataModule(owner) {
   SetName(u"DMa");
   db = new TADOConnection(this);
   db->SetName(u"db");
-  db->SetConnectionString(
-      ConnectionString(DataSourceOverride.empty() ? DefaultDataSource : DataSourceOverride));
+  db->SetConnectionString(ConnectionString(DataSource()));
   db->SetLoginPrompt(false);
   db->SetMode(TConnectMode::cmShareDenyNone);
   db->SetConnected(true);  // opens once the module has loaded

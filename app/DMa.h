@@ -29,10 +29,14 @@ class TDMa : public TDataModule {
 
   // The connection string as the data module holds it, with this data source.
   static std::u16string ConnectionString(const std::u16string& dataSource);
+  // Starts opening the database the module opens, while the windows are made before it.
+  static void OpenDatabaseAhead();
   // Where the database is looked for: relative to the current directory.
   static const char16_t* const DefaultDataSource;
   // A data source to use instead, for tools that open another file; empty: the default.
   static std::u16string DataSourceOverride;
+  // The one the module opens: the override, or the default.
+  static std::u16string DataSource();
 
  protected:
   // Once loaded, the main window's bound controls are joined to the data sources.

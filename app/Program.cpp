@@ -8,6 +8,9 @@
 
 void StartProgram() {
   Application->SetTitle(u"青禾词典");
+  // Its key derivation runs beside the splash and the main window's creation; the data
+  // module, made after them, takes the open database or reports why it did not open.
+  TDMa::OpenDatabaseAhead();
   // Before the first page is drawn.
   AddPrivateFonts();
   // Owned by the application but not made by CreateForm: it does not become the main window.

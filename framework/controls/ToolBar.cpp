@@ -164,7 +164,8 @@ void TToolBar::FitButtonHeight() {
 }
 
 TRect TToolBar::ItemRect(const TControl* control) const {
-  if (!HandleAllocated()) return control->BoundsRect();
+  // The native bar lays the buttons out: a hidden bar of a shown window makes its window to answer.
+  if (!HandleAvailable()) return control->BoundsRect();
   std::vector<TControl*> items = Items();
   auto it = std::find(items.begin(), items.end(), control);
   if (it == items.end()) return control->BoundsRect();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/controls/ControlProperties.h"
 #include "framework/controls/PaintScope.h"
@@ -40,6 +42,17 @@ int NextControlId() {
 
 LPCWSTR W(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
+// The controls of this process by window. The window property says the same to anyone
+// outside; reading it costs a round trip to the server on every message, this does not.
+struct TWindowMap {
+  std::mutex Lock;
+  std::unordered_map<HWND, TWinControl*> Controls;
+};
+TWindowMap& Windows() {
+  static TWindowMap* map = new TWindowMap;  // never destroyed: windows may outlive static objects
+  return *map;
+}
+
 }  // namespace
 
 const std::u16string& ControlAtomName() {
@@ -60,10 +73,10 @@ TControl* ControlFromHandle(HWND window) { return TWinControl::FindControl(windo
 
 TWinControl* TWinControl::FindControl(HWND window) {
   if (window == nullptr) return nullptr;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != GetCurrentProcessId()) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(window, MAKEINTATOM(ControlAtom())));
+  TWindowMap& map = Windows();
+  std::lock_guard<std::mutex> hold(map.Lock);
+  auto found = map.Controls.find(window);
+  return found != map.Controls.end() ? found->second : nullptr;
 }
 
 LRESULT CALLBACK InitWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -99,6 +112,12 @@ void TWinControl::BeforeDestruction() {
 HWND TWinControl::Handle() {
   HandleNeeded();
   return handle_;
+}
+
+bool TWinControl::HandleAvailable() const {
+  for (const TWinControl* c = this; c != nullptr; c = c->Parent())
+    if (c->handle_ != nullptr) return true;
+  return false;
 }
 
 void TWinControl::HandleNeeded() {
@@ -191,11 +210,20 @@ void TWinControl::CreateWindowHandle(const TCreateParams& p) {
 void TWinControl::AttachWindow(HWND window) {
   handle_ = window;
   SetPropW(window, MAKEINTATOM(ControlAtom()), this);
+  TWindowMap& map = Windows();
+  std::lock_guard<std::mutex> hold(map.Lock);
+  map.Controls[window] = this;
 }
 
 void TWinControl::DetachWindow() {
   if (handle_ == nullptr) return;
   RemovePropW(handle_, MAKEINTATOM(ControlAtom()));
+  {
+    TWindowMap& map = Windows();
+    std::lock_guard<std::mutex> hold(map.Lock);
+    auto found = map.Controls.find(handle_);
+    if (found != map.Controls.end() && found->second == this) map.Controls.erase(found);
+  }
   handle_ = nullptr;
 }
 
@@ -209,8 +237,10 @@ void TWinControl::CreateHandle() {
     throw;
   }
   UpdateZOrder();
+  // A hidden child gets its window when it is shown or its handle is asked for: the
+  // pages not in front cost nothing until they are opened.
   for (TControl* c : std::vector<TControl*>(controls_))
-    if (auto* w = As<TWinControl>(c)) w->CreateHandle();
+    if (auto* w = As<TWinControl>(c); w != nullptr && w->visible_) w->CreateHandle();
   SetControlState(ControlState() & ~csCreating);
   Realign();
 }
@@ -301,7 +331,9 @@ void TWinControl::WndProc(TMessage& m) {
       }
       return;
     case CM_VISIBLECHANGED:
-      if (handle_ != nullptr)
+      if (handle_ == nullptr && visible_ && Parent() != nullptr && Parent()->handle_ != nullptr)
+        CreateHandle();  // made visible: the window comes with it
+      else if (handle_ != nullptr)
         SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                          (Visible() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
@@ -394,7 +426,7 @@ void TWinControl::InsertControl(TControl* control) {
   if (control->ParentShowHint()) control->Perform(CM_PARENTSHOWHINTCHANGED);
   if (windowed != nullptr && handle_ != nullptr) {
     if (windowed->handle_ != nullptr) ::SetParent(windowed->handle_, handle_);
-    else windowed->CreateHandle();
+    else if (windowed->visible_) windowed->CreateHandle();
   }
   if (control->Align() != TAlign::alNone || autoSize_) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
@@ -763,7 +795,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
   if (handle_ == nullptr) {
+    bool resized = width != width_ || height != height_;
     TControl::SetBounds(left, top, width, height);
+    // A hidden child of a shown window lays its children out as its window would on
+    // WM_SIZE, so that it is the same whether its window has been made yet or not.
+    if (resized && HandleAvailable()) Realign();
     return;
   }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;

@@ -35,6 +35,9 @@ class TWinControl : public TControl {
   // Creates the window when there is none yet (and the parent's before it).
   HWND Handle();
   bool HandleAllocated() const { return handle_ != nullptr; }
+  // The window is there, or an ancestor's is, so that Handle() can make it at once (a
+  // hidden child's window waits until it is shown or asked for).
+  bool HandleAvailable() const;
   // Raises EOutOfResources when the window cannot be created.
   void HandleNeeded();
   // Destroys and creates the window again, keeping the control's state.

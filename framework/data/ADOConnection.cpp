@@ -81,9 +81,15 @@ void TADOConnection::Open() {
   Connect();
 }
 
-void TADOConnection::Connect() {
-  if (db_ != nullptr) return;
-  TConnectionString settings = TConnectionString::Parse(connectionString_);
+namespace {
+
+struct TTarget {
+  std::u16string FullPath;
+  std::string Key;
+};
+
+TTarget TargetOf(const std::u16string& connectionString) {
+  TConnectionString settings = TConnectionString::Parse(connectionString);
   std::u16string provider = settings.Value(u"Provider");
   if (provider.empty()) throw EADOError(u"The connection string names no Provider.");
   if (!SameTextAscii(provider, kJetProvider))
@@ -91,8 +97,25 @@ void TADOConnection::Connect() {
   std::u16string dataSource = settings.Value(u"Data Source");
   if (dataSource.empty()) throw EADOError(u"The connection string names no Data Source.");
   // Against the current directory, not the executable's folder.
-  std::u16string fullPath = ExpandFileName(dataSource);
-  db_ = TSqliteDatabase::Open(fullPath, Utf16ToUtf8(settings.Value(kPasswordKey)));
+  return {ExpandFileName(dataSource), Utf16ToUtf8(settings.Value(kPasswordKey))};
+}
+
+}  // namespace
+
+void TADOConnection::OpenAhead(const std::u16string& connectionString) {
+  TTarget target;
+  try {
+    target = TargetOf(connectionString);
+  } catch (const EADOError&) {
+    return;  // the connection itself reports it
+  }
+  TSqliteDatabase::OpenAhead(target.FullPath, target.Key);
+}
+
+void TADOConnection::Connect() {
+  if (db_ != nullptr) return;
+  TTarget target = TargetOf(connectionString_);
+  db_ = TSqliteDatabase::Open(target.FullPath, target.Key);
   if (AfterConnect) AfterConnect(this);
 }
 

@@ -55,6 +55,9 @@ class TADOConnection : public TComponent {
   void Open();
   // Closes the data sets that use the connection first.
   void Close();
+  // Starts opening, on a thread of its own, the file a connection with this string
+  // opens; the first Open of that file takes it, with its error if it failed.
+  static void OpenAhead(const std::u16string& connectionString);
   // The full path of the open file; empty while closed.
   std::u16string FileName() const;
 

@@ -5,7 +5,9 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <map>
 
 #include "framework/core/Unicode.h"
@@ -93,8 +95,65 @@ std::u16string Quoted(const char* identifier) {
 
 }  // namespace
 
-std::unique_ptr<TSqliteDatabase> TSqliteDatabase::Open(const std::u16string& path,
-                                                       const std::string& key) {
+namespace {
+
+// An opening started by OpenAhead, until an Open takes it.
+struct TOpening {
+  std::u16string Path;
+  std::string Key;
+  HANDLE Thread = nullptr;
+  std::unique_ptr<TSqliteDatabase> Db;
+  std::exception_ptr Error;
+  // Opens without looking for an opening ahead.
+  std::unique_ptr<TSqliteDatabase> (*OpenNow)(const std::u16string&, const std::string&) = nullptr;
+};
+
+// Whichever Open comes first takes it.
+std::atomic<TOpening*> g_ahead{nullptr};
+
+DWORD WINAPI OpenAheadThread(void* data) {
+  auto* opening = static_cast<TOpening*>(data);
+  try {
+    opening->Db = opening->OpenNow(opening->Path, opening->Key);
+  } catch (...) {
+    opening->Error = std::current_exception();
+  }
+  return 0;
+}
+
+// Waits for the opening ahead and hands it over; null when it was for another file.
+std::unique_ptr<TOpening> TakeAhead(const std::u16string& path, const std::string& key) {
+  std::unique_ptr<TOpening> opening(g_ahead.exchange(nullptr));
+  if (opening == nullptr) return nullptr;
+  WaitForSingleObject(opening->Thread, INFINITE);
+  CloseHandle(opening->Thread);
+  if (opening->Path != path || opening->Key != key) return nullptr;
+  return opening;
+}
+
+}  // namespace
+
+void TSqliteDatabase::OpenAhead(const std::u16string& fullPath, const std::string& key) {
+  TakeAhead(u"", "");  // one at a time
+  auto opening = std::make_unique<TOpening>();
+  opening->Path = fullPath;
+  opening->Key = key;
+  opening->OpenNow = &OpenNow;
+  opening->Thread = CreateThread(nullptr, 0, OpenAheadThread, opening.get(), 0, nullptr);
+  // Without a thread the Open opens as it always does.
+  if (opening->Thread != nullptr) g_ahead.store(opening.release());
+}
+
+std::unique_ptr<TSqliteDatabase> TSqliteDatabase::Open(const std::u16string& path, const std::string& key) {
+  if (std::unique_ptr<TOpening> opening = TakeAhead(path, key)) {
+    if (opening->Error) std::rethrow_exception(opening->Error);
+    return std::move(opening->Db);
+  }
+  return OpenNow(path, key);
+}
+
+std::unique_ptr<TSqliteDatabase> TSqliteDatabase::OpenNow(const std::u16string& path,
+                                                          const std::string& key) {
   DWORD attributes = GetFileAttributesW(W(path));
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     FileNotFound(path);

@@ -17,6 +17,10 @@ class TSqliteDatabase {
   // opens an unprotected database whatever password it is given.
   static std::unique_ptr<TSqliteDatabase> Open(const std::u16string& fullPath,
                                                const std::string& key);
+  // Starts Open on a thread of its own: the key derivation of an encrypted file is tens
+  // of milliseconds of work the caller can do other things beside.  The next Open of
+  // the same path and key waits for it and answers its database or raises its error.
+  static void OpenAhead(const std::u16string& fullPath, const std::string& key);
   ~TSqliteDatabase();
   TSqliteDatabase(const TSqliteDatabase&) = delete;
   TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
@@ -28,6 +32,7 @@ class TSqliteDatabase {
   int64_t CountRows(const std::u16string& sql);
 
  private:
+  static std::unique_ptr<TSqliteDatabase> OpenNow(const std::u16string& fullPath, const std::string& key);
   TSqliteDatabase(sqlite3* db, std::u16string fileName) : db_(db), fileName_(std::move(fileName)) {}
   [[noreturn]] void Fail() const;
 

@@ -183,10 +183,21 @@ TEST(MainWindowTest, ShowsTheMainWindowAndEndsWithExitCodeZeroWhenClosed) {
       return TRUE;
     }
   };
-  std::pair<std::u16string, HWND> bar{u"TToolBar", nullptr};
-  EnumChildWindows(h, Child::Find, reinterpret_cast<LPARAM>(&bar));
-  ASSERT_NE(bar.second, nullptr);
-  EXPECT_EQ(SendMessageW(bar.second, TB_BUTTONCOUNT, 0, 0), 5);
+  // It is the topmost tool bar on the screen (the first one found may be another).
+  struct Bars {
+    static BOOL CALLBACK Find(HWND w, LPARAM data) {
+      auto* top = reinterpret_cast<HWND*>(data);
+      RECT r, best;
+      if (WindowClass(w) == u"TToolBar" && IsWindowVisible(w) && GetWindowRect(w, &r) &&
+          (*top == nullptr || (GetWindowRect(*top, &best) && r.top < best.top)))
+        *top = w;
+      return TRUE;
+    }
+  };
+  HWND menuBand = nullptr;
+  EnumChildWindows(h, Bars::Find, reinterpret_cast<LPARAM>(&menuBand));
+  ASSERT_NE(menuBand, nullptr);
+  EXPECT_EQ(SendMessageW(menuBand, TB_BUTTONCOUNT, 0, 0), 5);
   // (Their captions are checked in-process: the tool bar's text messages carry pointers.)
   // The page control: only the home tab.
   std::pair<std::u16string, HWND> pages{u"TPageControl", nullptr};

@@ -96,6 +96,51 @@ TEST_F(ControlTreeTest, ControlFromHandleFindsTheControlThroughTheWindowProperty
   EXPECT_EQ(ControlFromHandle(h), nullptr);
 }
 
+TEST_F(ControlTreeTest, HiddenChildGetsItsWindowWhenShownOrAskedFor) {
+  form->SetClientSize(300, 200);
+  auto add = [&](TWinControl* parent, bool visible) {
+    auto* p = new TPanel(form);
+    p->SetVisible(visible);
+    p->SetParent(parent);
+    return p;
+  };
+  TPanel* below = add(form, true);
+  TPanel* hidden = add(form, false);
+  TPanel* above = add(form, true);
+  TPanel* inner = add(hidden, true);
+  inner->SetAlign(TAlign::alClient);
+  form->HandleNeeded();
+  EXPECT_TRUE(below->HandleAllocated());
+  EXPECT_TRUE(above->HandleAllocated());
+  EXPECT_FALSE(hidden->HandleAllocated());
+  EXPECT_FALSE(inner->HandleAllocated());
+  // Its layout does not wait for the window: the same before and after.
+  hidden->SetBounds(10, 20, 120, 80);
+  const TRect laidOut = inner->BoundsRect();
+  EXPECT_EQ(laidOut.Width(), 118);  // inside the panel's bevel
+  EXPECT_EQ(laidOut.Height(), 78);
+  hidden->SetVisible(true);
+  ASSERT_TRUE(hidden->HandleAllocated());
+  ASSERT_TRUE(inner->HandleAllocated());
+  auto visibleStyle = [](TWinControl* c) { return (GetWindowLongPtrW(c->Handle(), GWL_STYLE) & WS_VISIBLE) != 0; };
+  EXPECT_TRUE(visibleStyle(hidden));
+  EXPECT_TRUE(visibleStyle(inner));
+  EXPECT_EQ(inner->BoundsRect(), laidOut);
+  // In the z-order of the list: later siblings above earlier ones.
+  EXPECT_EQ(GetWindow(above->Handle(), GW_HWNDNEXT), hidden->Handle());
+  EXPECT_EQ(GetWindow(hidden->Handle(), GW_HWNDNEXT), below->Handle());
+  RECT r;
+  GetWindowRect(inner->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, laidOut.Width());
+  EXPECT_EQ(r.bottom - r.top, laidOut.Height());
+  // Asked for, a hidden one's window comes at once, hidden.
+  TPanel* late = add(above, false);
+  HWND h = late->Handle();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetParent(h), above->Handle());
+  EXPECT_FALSE(visibleStyle(late));
+}
+
 TEST_F(ControlTreeTest, FormWindowGoesBeforeItsControlsAreFreed) {
   auto* outer = new TLoggedPanel(form);
   outer->SetName(u"outer");

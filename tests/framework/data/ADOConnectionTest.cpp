@@ -116,17 +116,20 @@ class ConnectionOpen : public testing::TestWithParam<TOpenCase> {
   }
 
  protected:
+  // Opens the case's file, opened ahead first or not.
+  void Check(bool ahead);
   static TTempDir* dir_;
 };
 TTempDir* ConnectionOpen::dir_ = nullptr;
 
-TEST_P(ConnectionOpen, OpensOrFailsWithTheProviderMessage) {
+void ConnectionOpen::Check(bool ahead) {
   const TOpenCase& c = GetParam();
   std::u16string path = dir_->Path() + u"\\" + c.File;
   auto* db = new TADOConnection(nullptr);
   db->SetConnectionString(
       JetConnectionString(path, StringReplaceAll(c.Password, u"{key}", kFixtureKey16)));
   std::vector<std::u16string> before = Listing(dir_->Path());
+  if (ahead) TADOConnection::OpenAhead(db->ConnectionString());
   std::u16string message;
   try {
     db->Open();
@@ -145,8 +148,29 @@ TEST_P(ConnectionOpen, OpensOrFailsWithTheProviderMessage) {
   db->Free();
 }
 
+TEST_P(ConnectionOpen, OpensOrFailsWithTheProviderMessage) { Check(false); }
+
+// Opened ahead on a thread of its own, the same database or the same error.
+TEST_P(ConnectionOpen, OpenedAheadTheSame) { Check(true); }
+
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectionOpen, testing::ValuesIn(kOpenCases),
                          [](const testing::TestParamInfo<TOpenCase>& i) { return i.param.Name; });
+
+TEST(ConnectionOpenAhead, AnotherFileOpensAsItsOwnAndTheFirstStillOpens) {
+  TTempDir dir;
+  std::u16string first = WritePlainDatabase(dir, u"first.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1);");
+  std::u16string second =
+      WritePlainDatabase(dir, u"second.db", "CREATE TABLE t (a); INSERT INTO t VALUES (1), (2);");
+  TADOConnection::OpenAhead(JetConnectionString(first, u""));
+  for (const auto& [path, rows] : {std::pair{second, 2}, std::pair{first, 1}}) {
+    auto* db = new TADOConnection(nullptr);
+    db->SetConnectionString(JetConnectionString(path, u""));
+    db->Open();
+    EXPECT_EQ(db->FileName(), path);
+    EXPECT_EQ(db->CountResultRows(u"select * from t"), rows);
+    db->Free();
+  }
+}
 
 // ---- the connection string ----
 
