@@ -23,6 +23,8 @@ char32_t Next(const std::string& s, size_t i, size_t& length) {
   return c;
 }
 
+constexpr size_t kLongDigitRun = 16;
+
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Ideographs, kana, bopomofo, CJK symbols and full-width forms: a line may break around each.
@@ -59,6 +61,13 @@ void SplitForLineBreaking(const std::string& text, const std::function<void(cons
   std::string word;
   bool glueNext = false;  // the last character opens: the next one stays with it
   bool afterWide = false;  // a line may break after the last character
+  // Length of the run of ASCII digits that the byte at `at` belongs to.
+  auto digitRun = [&](size_t at) {
+    size_t begin = at, end = at;
+    while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    return end - begin;
+  };
   auto flush = [&] {
     if (!word.empty()) onWord(word);
     word.clear();
@@ -78,6 +87,15 @@ void SplitForLineBreaking(const std::string& text, const std::function<void(cons
       word += piece;
       afterWide = afterWide || IsWide(c) || c == U'”' || c == U'’' || c == U'…' || c == U'·';
       glueNext = false;
+      continue;
+    }
+    // A long run of digits is no number anybody reads (a stroke code of a character with
+    // thirty strokes): rather than run off the page it may break between any two digits.
+    if (c >= '0' && c <= '9' && digitRun(i - length) >= kLongDigitRun) {
+      if (!glueNext) flush();
+      word += piece;
+      glueNext = false;
+      afterWide = true;
       continue;
     }
     bool wide = IsWide(c) || c == U'“' || c == U'‘';

@@ -1,7 +1,8 @@
 #pragma once
 // Where a line of text may break, as Chinese print has it: between any two ideographs, but
 // never before closing punctuation (。，、）” …) nor after opening punctuation (（“《 …),
-// which stay with their neighbour. Latin words break at spaces only, as before.
+// which stay with their neighbour. Latin words break at spaces only, as before; a run of
+// sixteen digits or more (a stroke code) may break between any two of them.
 #include <functional>
 #include <string>
 

@@ -16,34 +16,12 @@
 #include "benchmarks/Timing.h"
 #include "framework/core/Stream.h"
 #include "framework/core/Unicode.h"
+#include "tests/harness/ProcessWindows.h"
 
 namespace {
 
 constexpr int kRuns = 12;
 constexpr DWORD kTimeoutMs = 30000;
-
-std::u16string ClassOf(HWND window) {
-  WCHAR name[128];
-  int n = GetClassNameW(window, name, 128);
-  return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
-}
-
-struct TSearch {
-  DWORD Process;
-  const char16_t* ClassName;
-  HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindTopLevel(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<TSearch*>(data);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == s->Process && IsWindowVisible(window) && ClassOf(window) == s->ClassName) {
-    s->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 struct TPaintState {
   bool Pending = false;
@@ -54,18 +32,17 @@ BOOL CALLBACK InspectChild(HWND window, LPARAM data) {
   auto* s = reinterpret_cast<TPaintState*>(data);
   if (!IsWindowVisible(window)) return TRUE;
   if (GetUpdateRect(window, nullptr, FALSE)) s->Pending = true;
-  if (ClassOf(window) == u"Internet Explorer_Server") ++s->Documents;
+  if (ClassOfWindow(window) == u"Internet Explorer_Server") ++s->Documents;
   return TRUE;
 }
 
 // Answers whether the process's window of that class is up and fully painted.
 bool Painted(DWORD process, const char16_t* className, int documents) {
-  TSearch search{process, className};
-  EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
-  if (search.Found == nullptr) return false;
+  HWND found = FindProcessWindow(process, className);
+  if (found == nullptr) return false;
   TPaintState state;
-  if (GetUpdateRect(search.Found, nullptr, FALSE)) return false;
-  EnumChildWindows(search.Found, InspectChild, reinterpret_cast<LPARAM>(&state));
+  if (GetUpdateRect(found, nullptr, FALSE)) return false;
+  EnumChildWindows(found, InspectChild, reinterpret_cast<LPARAM>(&state));
   return !state.Pending && state.Documents >= documents;
 }
 
@@ -89,9 +66,7 @@ double Measure(const std::u16string& program, const char16_t* className, int doc
     }
     Sleep(1);
   }
-  TSearch search{pi.dwProcessId, className};
-  EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
-  if (search.Found != nullptr) PostMessageW(search.Found, WM_CLOSE, 0, 0);
+  if (HWND window = FindProcessWindow(pi.dwProcessId, className)) PostMessageW(window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

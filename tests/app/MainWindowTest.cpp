@@ -10,32 +10,9 @@
 #include "skin/data/SkinMessages.h"
 #include "tests/harness/Gtest.h"
 #include "tests/harness/Gui/Gui.h"
+#include "tests/harness/ProcessWindows.h"
 
 namespace {
-
-// The visible top-level window of a class that a process shows, if any.
-struct TFoundWindow {
-  DWORD Process;
-  const char16_t* ClassName;
-  HWND Window = nullptr;
-};
-
-BOOL CALLBACK FindVisible(HWND window, LPARAM data) {
-  auto* found = reinterpret_cast<TFoundWindow*>(data);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == found->Process && WindowClass(window) == found->ClassName && IsWindowVisible(window)) {
-    found->Window = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND FindProcessWindow(DWORD process, const char16_t* className) {
-  TFoundWindow found{process, className};
-  EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&found));
-  return found.Window;
-}
 
 // Waits for that window until timeout milliseconds have passed since start (GetTickCount).
 HWND WaitForProcessWindow(DWORD process, const char16_t* className, DWORD start, DWORD timeout) {

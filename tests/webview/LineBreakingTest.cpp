@@ -37,6 +37,8 @@ TEST(LineBreakingTest, PiecesKeepPunctuationWithItsNeighbour) {
       {"abc中", {"abc", "中"}},
       {"𦬕𬌗字", {"𦬕", "𬌗", "字"}},  // ideographs beyond the first plane break too
       {"a  b", {"a", "_", "_", "b"}},
+      {"251211354251", {"251211354251"}},  // a number stays whole
+      {"码12345123451234512，", {"码", "1", "2", "3", "4", "5", "1", "2", "3", "4", "5", "1", "2", "3", "4", "5", "1", "2，"}},
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Pieces(c.Text), c.Pieces) << c.Text;

@@ -15,14 +15,9 @@
 #include "framework/core/Unicode.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/PngImage.h"
+#include "tests/harness/ProcessWindows.h"
 
 namespace {
-
-std::u16string ClassOf(HWND window) {
-  WCHAR name[128];
-  int n = GetClassNameW(window, name, 128);
-  return std::u16string(reinterpret_cast<const char16_t*>(name), n > 0 ? n : 0);
-}
 
 struct TFind {
   DWORD Process;
@@ -36,7 +31,7 @@ BOOL CALLBACK Match(HWND window, LPARAM data) {
   auto* f = reinterpret_cast<TFind*>(data);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (pid != f->Process || !IsWindowVisible(window) || ClassOf(window) != f->ClassName) return TRUE;
+  if (pid != f->Process || !IsWindowVisible(window) || ClassOfWindow(window) != f->ClassName) return TRUE;
   if (f->At.x >= 0) {
     RECT r;
     GetWindowRect(window, &r);
@@ -61,7 +56,7 @@ HWND Find(DWORD process, const char16_t* className, HWND within = nullptr, POINT
 
 // The toolbar band's bar: the five dictionaries, the spacer and the advertisement strip.
 BOOL CALLBACK FindDictionaryBar(HWND window, LPARAM data) {
-  if (ClassOf(window) != u"TToolBar" || SendMessageW(window, TB_BUTTONCOUNT, 0, 0) != 7) return TRUE;
+  if (ClassOfWindow(window) != u"TToolBar" || SendMessageW(window, TB_BUTTONCOUNT, 0, 0) != 7) return TRUE;
   *reinterpret_cast<HWND*>(data) = window;
   return FALSE;
 }
