@@ -5,6 +5,7 @@
 #include "framework/core/Unicode.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/TextFallback.h"
 
 namespace {
 
@@ -100,9 +101,7 @@ int TGdiContainer::MeasureText(TFontEntry& font, const std::u16string& text) {
     if (measureOriginal_ == nullptr) measureOriginal_ = old;
     measureFont_ = font.Handle;
   }
-  SIZE size{};
-  GetTextExtentPoint32W(measureDC_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size);
-  return size.cx;
+  return FallbackTextExtent(measureDC_, text).cx;
 }
 
 void TGdiContainer::SelectFont(HDC dc, const TFontEntry& font) {
@@ -146,8 +145,7 @@ void TGdiContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
   SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ToColorRef(color));
   int baseline = pos.bottom() - entry.Metrics.descent;
-  ExtTextOutW(dc, pos.x, baseline, 0, nullptr, reinterpret_cast<LPCWSTR>(wide.data()), static_cast<UINT>(wide.size()),
-              nullptr);
+  FallbackExtTextOut(dc, pos.x, baseline, 0, nullptr, wide);
   if ((entry.Decoration & litehtml::font_decoration_overline) != 0) {
     RECT line{pos.x, pos.y, pos.right(), pos.y + std::max(1, entry.Size / 16)};
     FillBox(dc, line, ToColorRef(color));

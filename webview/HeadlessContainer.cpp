@@ -29,7 +29,11 @@ void THeadlessContainer::CreateDeviceFont(TFontEntry& font) {
 
 int THeadlessContainer::MeasureText(TFontEntry& font, const std::u16string& text) {
   int width = 0;
-  for (char16_t c : text) width += CharWidth(c, font.Size);
+  for (size_t i = 0; i < text.size(); ++i) {
+    // The second half of a surrogate pair is part of its character.
+    if (text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF) continue;
+    width += CharWidth(text[i], font.Size);
+  }
   return width;
 }
 

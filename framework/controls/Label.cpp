@@ -6,6 +6,7 @@
 #include "framework/graphics/Colors.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/ScreenDC.h"
+#include "framework/graphics/TextFallback.h"
 #include "framework/menus/ShortCut.h"
 
 IMPLEMENT_CLASS(TCustomLabel)
@@ -81,8 +82,7 @@ void TCustomLabel::AdjustBounds() {
   std::u16string text = GetLabelText();
   if (text.empty() || (showAccelChar_ && text == u"&")) text = u" ";
   RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
-  DrawTextW(dc.Get(), reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()), &r,
-            TextFlags() | DT_CALCRECT);
+  FallbackDrawText(dc.Get(), text, r, TextFlags() | DT_CALCRECT);
   int left = Left();
   if (alignment_ == TAlignment::taRightJustify) left += Width() - r.right;
   SetBounds(left, Top(), r.right, r.bottom);

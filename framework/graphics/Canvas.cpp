@@ -4,6 +4,7 @@
 #include "framework/core/Property.h"
 #include "framework/graphics/Colors.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/TextFallback.h"
 
 IMPLEMENT_CLASS(TCanvas)
 
@@ -214,11 +215,8 @@ void TCanvas::DrawFocusRect(const TRect& r) {
 void TCanvas::TextOut(int x, int y, const std::u16string& text) {
   Changing();
   RequireState(csHandleValid | csFontValid | csBrushValid);
-  ::TextOutW(dc_, x, y, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
-                        &extent);
-  MoveTo(x + extent.cx, y);
+  FallbackExtTextOut(dc_, x, y, 0, nullptr, text);
+  MoveTo(x + FallbackTextExtent(dc_, text).cx, y);
   Changed();
 }
 
@@ -228,17 +226,13 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const std::u16string& text)
   RECT rc = r.ToRECT();
   UINT options = ETO_CLIPPED;
   if (brush_->Style() != TBrushStyle::bsClear) options |= ETO_OPAQUE;
-  ExtTextOutW(dc_, x, y, options, &rc, reinterpret_cast<LPCWSTR>(text.data()),
-              static_cast<UINT>(text.size()), nullptr);
+  FallbackExtTextOut(dc_, x, y, options, &rc, text);
   Changed();
 }
 
 SIZE TCanvas::TextExtent(const std::u16string& text) {
   RequireState(csHandleValid | csFontValid);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
-                        &extent);
-  return extent;
+  return FallbackTextExtent(dc_, text);
 }
 
 int TCanvas::DrawText(const std::u16string& text, TRect& r, UINT flags) {
@@ -248,8 +242,7 @@ int TCanvas::DrawText(const std::u16string& text, TRect& r, UINT flags) {
   if (!measuring) Changing();
   RequireState(csHandleValid | csFontValid | csBrushValid);
   RECT rc = r.ToRECT();
-  int height = ::DrawTextW(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
-                           &rc, flags);
+  int height = FallbackDrawText(dc_, text, rc, flags);
   if (measuring) r = TRect(rc);
   else Changed();
   return height;

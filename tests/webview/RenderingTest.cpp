@@ -103,6 +103,36 @@ TEST_F(RenderingTest, ChineseTextIsDrawnInTheFaceItsMarkupNames) {
   }
 }
 
+TEST_F(RenderingTest, CharactersBeyondTheBmpAreOneCharacterWithItsGlyph) {
+  // The detail page's big character in 楷体 and a line of 黑体: 𦬕 (Extension B, in the Kai face
+  // itself), 𬌗 and U+2C454 (Extension E, from Hanazono), U+30000 (no face: one box).
+  const struct {
+    const char16_t* Id;
+    const char16_t* Face;
+    const char16_t* Text;
+  } spans[] = {{u"kai", u"楷体", u"\U00026B15"},  {u"e1", u"黑体", u"\U0002C317"}, {u"e2", u"黑体", u"\U0002C454"},
+               {u"zhong", u"黑体", u"中"},        {u"none", u"黑体", u"\U00030000"}};
+  std::u16string html = u"<body style='margin:0;font-size:40px'>";
+  for (auto& s : spans)
+    html += u"<div style='height:60px'><span id=" + std::u16string(s.Id) + u" style=\"font-family:" + s.Face +
+            u"\">" + s.Text + u"</span></div>";
+  TCapture capture = Show(html + u"</body>", u"webview-supplementary.png");
+  auto box = [&](const char16_t* id) { return view_->Document().BoxOf("#" + Utf16ToUtf8(id)); };
+  auto ink = [&](const char16_t* id) { return InkInCapture(capture, box(id)); };
+  const int em = box(u"zhong").Width();
+  EXPECT_GE(em, 38);
+  TInk notdef = ink(u"none");
+  EXPECT_GT(notdef.Count(), 20);
+  EXPECT_LT(box(u"none").Width(), em * 3 / 4) << "one box";
+  for (const char16_t* id : {u"kai", u"e1", u"e2"}) {
+    SCOPED_TRACE(Utf16ToUtf8(id));
+    EXPECT_EQ(box(id).Width(), em) << "one full-width character";
+    TInk glyph = ink(id);
+    EXPECT_GT(glyph.Count(), notdef.Count() * 3 / 2) << "strokes, not a box";
+    EXPECT_GT(glyph.Width, em / 2);
+  }
+}
+
 TEST_F(RenderingTest, BoldTextHasMoreInk) {
   TCapture capture = Show(u"<body style='margin:0;font-size:40px'><span id=n>汉字</span><br><b id=b>汉字</b></body>",
                           u"webview-bold.png");

@@ -11,7 +11,7 @@ PREFIX_STAMP_VERSION=7
 
 BUILD_PACKAGES=(wine64 wine64-tools libwine-dev g++ cmake ninja-build pkg-config
   googletest libgtest-dev libsqlcipher-dev libjpeg62-turbo-dev libpng-dev liblitehtml-dev
-  fonts-wqy-zenhei fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core fonts-wine locales python3
+  fonts-wqy-zenhei fonts-arphic-ukai fonts-arphic-uming fonts-hanazono fonts-dejavu-core fonts-wine locales python3
   librsvg2-bin python3-pil python3-fonttools clang-14 libclang-rt-14-dev)
 # jwm, xdotool, x11-utils: the window-manager check (tools/framecheck/wmcheck.sh).
 SCREEN_PACKAGES=(xvfb imagemagick xauth x11-apps jwm xdotool x11-utils)

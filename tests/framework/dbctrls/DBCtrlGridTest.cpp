@@ -157,6 +157,31 @@ TEST_F(DBCtrlGridTest, CurrentPanelWhiteOthersGreyEachWithItsRecord) {
   EXPECT_EQ(closed[0].Background, kWhite);
 }
 
+TEST_F(DBCtrlGridTest, CharactersBeyondTheBmpShowAsOneCharacterEach) {
+  // 𬌗 and U+2C454 (Extension E) from HanaMinB, 𦬕 (Extension B) from the Song face, U+30000
+  // (Extension G) from no face: one box.  黑体 has none of them.
+  query->SQL()->Clear();
+  query->SQL()->Add(u"select '\U0002C317' as name union all select '\U00026B15' union all select '\U0002C454' "
+                u"union all select '\U00030000' union all select '中'");
+  query->Open();
+  ShowFocused();
+  std::vector<TPanelLook> looks = Look(u"DBCtrlGrid-supplementary.png");
+  const TPanelLook& box = looks[3];
+  const TPanelLook& zhong = looks[4];
+  EXPECT_GT(box.BluePixels, 20);
+  // One box: narrower than a character (two boxes side by side are as wide as one).
+  EXPECT_LT(box.Extent.Width(), zhong.Extent.Width() * 3 / 4);
+  for (int i : {0, 1, 2}) {
+    SCOPED_TRACE(i);
+    const TPanelLook& look = looks[i];
+    EXPECT_GT(look.BluePixels, box.BluePixels * 3 / 2) << "strokes, not a box";
+    // Full width and centred as 中 is: measured as one character.
+    EXPECT_GT(look.Extent.Width(), 18);
+    EXPECT_LE(look.Extent.Width(), 27);
+    EXPECT_NEAR(look.Extent.Left + look.Extent.Right, zhong.Extent.Left + zhong.Extent.Right, 4);
+  }
+}
+
 TEST_F(DBCtrlGridTest, KeysWheelAndClicksSelectRecords) {
   query->Open();
   ShowFocused();
