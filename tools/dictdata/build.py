@@ -23,6 +23,7 @@ import notice  # noqa: E402
 import schema  # noqa: E402
 import sources  # noqa: E402
 import words  # noqa: E402
+import wordtext  # noqa: E402
 import xhy  # noqa: E402
 from jsbundle import BundleError, find_table, json_tables  # noqa: E402
 from pinyin import numbered_to_marked  # noqa: E402
@@ -143,6 +144,8 @@ def build(out, cache):
     pro, _ = words.parse_pinyin_pro(pkgs["pinyin-pro-data"].text("package/json/complete.json"))
     poly_tables = json_tables(pkgs["cnchar-poly"].text("package/cnchar.poly.min.js"))
     poly = words.parse_poly(find_table(poly_tables, lambda x: isinstance(x, dict) and len(x) > 100, "poly"))
+    # the explanations' lost quotes and characters (wordtext)
+    tstats = wordtext.repair_all(expl, wordtext.variant_finder(uh))
     used = hanzi.reading_usage((simp, numbered_to_marked(py).lower().split()) for _, simp, py, _ in ced)
 
     # idioms, checked against the readings (with those CC-CEDICT uses) and the other sources
@@ -214,9 +217,19 @@ def build(out, cache):
     def char_reading(c):
         p = pro.get(c)
         return p[0] if p and " " not in p[0] else primary.get(c, "")
-    cd_rows, wstats = words.build_word_rows(ced, expl, pro, poly, char_reading, log=log)
+    char_readings = {}
+    for r in hz_rows:
+        char_readings.setdefault(r["name"], []).append(r["pinyin"])
+    cd_rows, wstats = words.build_word_rows(ced, expl, pro, poly, char_reading, log=log,
+                                            char_readings=char_readings)
     log("cnchar-data: %d explanations in %d files, %d '◇' repaired, %d opening quotes of references put back"
         % (len(expl), estats["files"], estats["diamond_repairs"], estats["ref_repairs"]))
+    log("  other lost opening quotes put back: %s; characters GBK lacked: %d recovered from a variant, "
+        "%d shown as □" % (", ".join("%s %d" % (k, tstats["quote " + k]) for k in wordtext.QUOTE_KINDS),
+                          tstats["lost recovered"], tstats["lost box"]))
+    log("  explanations with a closing quote and no opening one: %d; with CC-CEDICT's |…[ notation: %d"
+        % (sum(1 for r in cd_rows if "”" in r["content"] and "“" not in r["content"]),
+           sum(1 for r in cd_rows if words.has_cedict_notation(r["content"]))))
     log("words: %d rows, %d distinct words; %d only in cnchar-data: pinyin composed for %d, none for %d (%.1fs)"
         % (len(cd_rows), len({r["word"] for r in cd_rows}), wstats["explained_only"], wstats["composed"],
            wstats["no_pinyin"], time.monotonic() - t))

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cipher  # noqa: E402
 import cyrepair  # noqa: E402
 import schema  # noqa: E402
+from words import has_cedict_notation  # noqa: E402
 
 # measured in the sources; after de-duplication the tables hold slightly fewer
 NEAR = {"kest_cy": 30722, "kest_en": 770611, "kest_xhy": 13894}
@@ -51,6 +52,13 @@ ENTRIES = [
     ("行 háng words", "select words like '%银行%' and words not like '%进行%' from kest_hz "
      "where name = '行' and pinyin = 'háng'", ["1"]),
     ("kest_sys", "select * from kest_sys", ["1", schema.SYS_ROW[1], schema.SYS_ROW[2]]),
+    # word pages: the main reading first, the quotes and characters the scrape lost
+    ("打 dǎ first", "select spell from kest_cd where word = '打' order by ID", ["dǎ"]),
+    ("行 xíng first", "select spell from kest_cd where word = '行' order by ID", ["xíng"]),
+    ("中国 quotes", "select content like '%称其地为“中国”，与“中土”、“中原”%' from kest_cd where word = '中国' "
+     "order by ID", ["1"]),
+    ("鬷嘏 lost character", "select content like '%亦作\"□嘏\"%' from kest_cd where word = '鬷嘏'", ["1"]),
+    ("打 notation", "select content like '%Taiwan pr. dǎ%' from kest_cd where word = '打' and spell = 'dá'", ["1"]),
 ]
 
 # idioms whose pinyin or characters the source had wrong, as they must read now
@@ -69,6 +77,9 @@ IDIOM_FIT = 0.99          # idiom rows whose every syllable is a reading of its 
 # stroke codes whose length is not the stroke count in any source, at most
 CODE_LENGTH_DIFFERS = {"all": 1460, "通用规范": 13}
 WORDS_LEVEL1 = 0.98       # 通用规范 level-1 characters whose main reading has words
+# word explanations, at most: with a closing quote and no opening one (2,140 before the repairs), with
+# '"?' for a lost character (360), with CC-CEDICT's notation ('X|Y[pin1]', 'Taiwan pr. [da3]'; 8,679)
+WORD_TEXT_MOST = {"closing quote only": 1150, "lost character": 20, "CC-CEDICT notation": 0}
 
 PLANS = [
     "select * from kest_en where en like 'goo%'",
@@ -191,6 +202,15 @@ def check(path):
         notes.append("通用规范 level 1: %d of %d main readings have words" % (with_words, len(main)))
         if with_words < len(main) * WORDS_LEVEL1:
             fails.append("only %d of %d level-1 characters have words" % (with_words, len(main)))
+
+        texts = [r[0] for r in conn.execute("select content from kest_cd")]
+        bad = {"closing quote only": sum(1 for s in texts if "”" in s and "“" not in s),
+               "lost character": sum(1 for s in texts if '"?' in s),
+               "CC-CEDICT notation": sum(1 for s in texts if has_cedict_notation(s))}
+        notes.append("word explanations: %s" % bad)
+        for k, most in WORD_TEXT_MOST.items():
+            if bad[k] > most:
+                fails.append("%d word explanations with %s, at most %d expected" % (bad[k], k, most))
 
         for sql in PLANS:
             ok, plan = uses_index(conn, sql)

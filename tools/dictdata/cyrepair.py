@@ -16,7 +16,7 @@ import re
 import unicodedata
 
 from pinyin import PinyinError, citation_tones, initials, mark_syllable, numbered_to_marked, split_marked
-from words import HAN
+from words import HAN, render_cedict
 
 HAN_RE = re.compile("[%s]" % HAN)
 _SEP = r"[\s，,、·\-]+"
@@ -469,7 +469,7 @@ def cedict_idioms(cedict, have, explanations, freq):
         if (simp, pinyin) in seen:
             continue
         seen.add((simp, pinyin))
-        en = "; ".join(g for g in (re.sub(r"\s*\(idiom\)\s*", " ", g).strip() for g in glosses) if g)
+        en = "; ".join(g for g in (render_cedict(re.sub(r"\s*\(idiom\)\s*", " ", g)).strip() for g in glosses) if g)
         rows.append({"ChengYu": simp, "PingYin": pinyin, "content": explanations.get(simp) or en,
                      "pyjm": initials(pinyin), "_freq": freq.get(simp, freq.get(key, 0.0))})
     rows.sort(key=lambda r: -r["_freq"])

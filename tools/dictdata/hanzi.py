@@ -213,7 +213,7 @@ def load_cnchar(pkgs):
 
 UNIHAN_FIELDS = {"kMandarin", "kTGHZ2013", "kDefinition", "kTotalStrokes", "kRSUnicode",
                  "kTGH", "kTraditionalVariant", "kSimplifiedVariant", "kFrequency", "kHanyuPinlu",
-                 "kXHC1983", "kHanyuPinyin"}
+                 "kXHC1983", "kHanyuPinyin", "kSemanticVariant", "kZVariant", "kSpecializedSemanticVariant"}
 UNIHAN_FILES = ["Unihan_Readings.txt.bz2", "Unihan_IRGSources.txt.bz2", "Unihan_OtherMappings.txt.bz2",
                 "Unihan_Variants.txt.bz2", "Unihan_DictionaryLikeData.txt.bz2"]
 

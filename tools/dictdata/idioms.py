@@ -9,7 +9,7 @@ from words import HAN, repair_diamond, repair_refs
 LABELS = ("拼音", "释义", "出处", "示例")
 _LABEL_RE = re.compile(r"(拼音|释义|出处|示例)：")
 _NAME_RE = re.compile(r"^[%s，、·]{2,16}$" % HAN)
-_NUM = "一二三四五六七八九十百千零〇两0-9"
+_NUM = "一二三四五六七八九十百千零〇0-9"   # not 两: 卷八两个泥牛… is 卷八 + 两个
 
 # what may stand between a work's title and the quotation from it
 # (kept to forms that cannot be the first word of the quotation)

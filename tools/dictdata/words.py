@@ -4,7 +4,7 @@ pinyin-pro readings merged into the rows of kest_cd."""
 import json
 import re
 
-from pinyin import citation_tones, initials, numbered_to_marked
+from pinyin import PinyinError, citation_tones, initials, mark_syllable, numbered_to_marked
 
 
 class DataError(ValueError):
@@ -47,6 +47,55 @@ def parse_cedict(text):
         glosses = [g for g in m.group(4).split("/") if g]
         entries.append((m.group(1), m.group(2), m.group(3), glosses))
     return entries, header, skipped
+
+
+# CC-CEDICT refers to words as 'traditional|simplified[pin1 yin1]' ('打傘|打伞
+# [da3 san3]'), 'word[pin1 yin1]' or a bare '[da3]' ("Taiwan pr. [da3]").  For
+# a reader: the simplified form and the pinyin with tone marks, '打伞 (dǎ sǎn)',
+# 'Taiwan pr. dǎ'.
+
+_CED_FORM = r"[^\s|\[\]()\"',;/:]+"
+_CED_REF_RE = re.compile(r"(%s)(?:\|(%s))?\[([A-Za-z:üÜ1-5 ·,\-]+)\]" % (_CED_FORM, _CED_FORM))
+_CED_BARE_RE = re.compile(r"\[([A-Za-z:üÜ1-5 ·,\-]*[1-5][A-Za-z:üÜ1-5 ·,\-]*)\]")
+_CED_PAIR_RE = re.compile(r"([\u3400-\u9fff\U00020000-\U0002ffff](?:%s)?)\|(%s)" % (_CED_FORM, _CED_FORM))
+_CED_SYL_RE = re.compile(r"[A-Za-z:üÜ]+[1-5]")
+
+
+def _marked(numbered):
+    def one(m):
+        try:
+            return mark_syllable(m.group(0))
+        except PinyinError:
+            return m.group(0)
+    out = _CED_SYL_RE.sub(one, numbered)
+    return None if re.search(r"\d", out) else out
+
+
+def render_cedict(gloss):
+    """'打傘|打伞[da3 san3]' -> '打伞 (dǎ sǎn)'; 'Taiwan pr. [da3]' -> 'Taiwan pr. dǎ';
+    '義|义' -> '义'.  Brackets that hold no numbered pinyin (Tai-lo) stay."""
+    if "[" not in gloss and "|" not in gloss:
+        return gloss
+
+    def ref(m):
+        py = _marked(m.group(3))
+        form = m.group(2) or m.group(1)
+        return m.group(0) if py is None else "%s (%s)" % (form, py)
+    gloss = _CED_REF_RE.sub(ref, gloss)
+
+    def bare(m):
+        py = _marked(m.group(1))
+        return m.group(0) if py is None else py
+    gloss = _CED_BARE_RE.sub(bare, gloss)
+    return _CED_PAIR_RE.sub(lambda m: m.group(2), gloss)
+
+
+_CED_LEFT_RE = re.compile(r"\|[^\s|]*\[|pr\. \[[A-Za-z:ü ]*[1-5]")
+
+
+def has_cedict_notation(text):
+    """Whether CC-CEDICT's notation is still in a text ('X|Y[pin1]', '[da3]')."""
+    return bool(_CED_LEFT_RE.search(text))
 
 
 # --- cnchar-data explanations -------------------------------------------------
@@ -204,17 +253,35 @@ def compose_pinyin(word, lexicon, char_reading, maxlen=8):
     return " ".join(citation_tones(word, out))
 
 
-def build_word_rows(cedict, explanations, pro, poly, char_reading=None, log=print):
+def order_readings(word, rds, hint, char_readings):
+    """A word's rows, main reading first: a single character's in the order of
+    its readings on the character page (打 dǎ before dá), a longer word's with
+    the reading pinyin-pro/cnchar-poly give first; the rest as CC-CEDICT has
+    them."""
+    if len(rds) < 2:
+        return rds
+    if len(word) == 1:
+        order = [r.lower() for r in char_readings.get(word, ())]
+    else:
+        order = [hint.lower()] if hint else []
+    rank = {s: i for i, s in enumerate(order)}
+    return sorted(rds, key=lambda r: rank.get(r["spell"], len(rank)))
+
+
+def build_word_rows(cedict, explanations, pro, poly, char_reading=None, log=print, char_readings=None):
     """Rows for kest_cd, common words first.
 
-    One row per word and reading: CEDICT entries with the same simplified form
-    and reading are merged (their glosses joined); a Chinese explanation goes
-    to the reading pinyin-pro/cnchar-poly give for the word (else the first).
-    Words only cnchar-data explains take their reading from cnchar-poly, then
-    pinyin-pro, else are composed from the readings of their parts
-    (compose_pinyin); pysrc tells which.
+    One row per word and reading, the main reading first (order_readings):
+    CEDICT entries with the same simplified form and reading are merged
+    (their glosses joined, the notation rendered by render_cedict); a Chinese
+    explanation goes to the reading pinyin-pro/cnchar-poly give for the word
+    (else the first).  Words only cnchar-data explains take their reading
+    from cnchar-poly, then pinyin-pro, else are composed from the readings of
+    their parts (compose_pinyin); pysrc tells which.  char_readings: {char:
+    [readings, main first]}.
     """
     char_reading = char_reading or (lambda c: "")
+    char_readings = char_readings or {}
     by_word = {}
     for trad, simp, py, glosses in cedict:
         spell = numbered_to_marked(py).lower()
@@ -224,6 +291,7 @@ def build_word_rows(cedict, explanations, pro, poly, char_reading=None, log=prin
             readings[key] = {"spell": spell, "trad": trad, "glosses": []}
         r = readings[key]
         for g in glosses:
+            g = render_cedict(g)
             if g not in r["glosses"]:
                 r["glosses"].append(g)
     stats = {"cedict_words": len(by_word), "explained_only": 0, "no_pinyin": 0,
@@ -238,7 +306,7 @@ def build_word_rows(cedict, explanations, pro, poly, char_reading=None, log=prin
         hint = poly.get(w) or (pro[w][0] if w in pro else "")
         freq = pro[w][1] if w in pro else 0.0
         if w in by_word:
-            rds = list(by_word[w].values())
+            rds = order_readings(w, list(by_word[w].values()), hint, char_readings)
             src = "cedict"
         else:
             stats["explained_only"] += 1
