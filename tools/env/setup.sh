@@ -47,6 +47,17 @@ ensure_packages() {
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null || return 1
 }
 
+# For the tools that run the program on a virtual screen: packages, locale, the `screen`
+# prefix, then the named build targets in ROOT/build (BUILD is set to it).
+prepare_screen_tool() {
+  ensure_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}" >&2 || return 1
+  ensure_locale || return 1
+  ensure_prefix screen >&2
+  BUILD="$ROOT/build"
+  LANG=C.UTF-8 cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
+  LANG=C.UTF-8 cmake --build "$BUILD" --target "$@" >&2
+}
+
 ensure_locale() {
   if [ ! -f "$LOCALE_DIR/zh_CN.UTF-8/LC_CTYPE" ]; then
     mkdir -p "$LOCALE_DIR"

@@ -9,13 +9,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tools/env/setup.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}" >&2
-ensure_locale
-ensure_prefix screen >&2
-
-BUILD="$ROOT/build"
-LANG=C.UTF-8 cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-LANG=C.UTF-8 cmake --build "$BUILD" --target frameshots skins >&2
+prepare_screen_tool frameshots skins
 
 OUT="$BUILD/artifacts/frame"
 mkdir -p "$OUT"

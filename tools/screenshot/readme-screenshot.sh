@@ -5,12 +5,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tools/env/setup.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}" >&2
-ensure_locale
-ensure_prefix screen >&2
-BUILD="$ROOT/build"
-LANG=C.UTF-8 cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-LANG=C.UTF-8 cmake --build "$BUILD" --target screenshot dictionary_db >&2
+prepare_screen_tool screenshot dictionary_db
 
 n=${1:-97}
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
