@@ -61,12 +61,17 @@ void SplitForLineBreaking(const std::string& text, const std::function<void(cons
   std::string word;
   bool glueNext = false;  // the last character opens: the next one stays with it
   bool afterWide = false;  // a line may break after the last character
-  // Length of the run of ASCII digits that the byte at `at` belongs to.
-  auto digitRun = [&](size_t at) {
-    size_t begin = at, end = at;
-    while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    return end - begin;
+  // The run of ASCII digits being read: where it ends, and whether it is long. Found once
+  // per run, so that a page of digits costs no more than a page of letters.
+  size_t runEnd = 0;
+  bool runLong = false;
+  auto inLongDigitRun = [&](size_t at) {
+    if (at >= runEnd) {
+      runEnd = at;
+      while (runEnd < text.size() && text[runEnd] >= '0' && text[runEnd] <= '9') ++runEnd;
+      runLong = runEnd - at >= kLongDigitRun;
+    }
+    return runLong;
   };
   auto flush = [&] {
     if (!word.empty()) onWord(word);
@@ -91,7 +96,7 @@ void SplitForLineBreaking(const std::string& text, const std::function<void(cons
     }
     // A long run of digits is no number anybody reads (a stroke code of a character with
     // thirty strokes): rather than run off the page it may break between any two digits.
-    if (c >= '0' && c <= '9' && digitRun(i - length) >= kLongDigitRun) {
+    if (c >= '0' && c <= '9' && inLongDigitRun(i - length)) {
       if (!glueNext) flush();
       word += piece;
       glueNext = false;

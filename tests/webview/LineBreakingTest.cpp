@@ -44,6 +44,16 @@ TEST(LineBreakingTest, PiecesKeepPunctuationWithItsNeighbour) {
   for (const auto& c : cases) EXPECT_EQ(Pieces(c.Text), c.Pieces) << c.Text;
 }
 
+TEST(LineBreakingTest, AHugeRunOfDigitsIsSplitInOnePass) {
+  // A page from anywhere may hold one: each digit its own piece, read once.
+  std::string digits(400000, '7');
+  size_t pieces = 0, bytes = 0;
+  SplitForLineBreaking(digits, [&](const std::string& w) { ++pieces, bytes += w.size(); },
+                       [&](const std::string&) { ++pieces; });
+  EXPECT_EQ(pieces, digits.size());
+  EXPECT_EQ(bytes, digits.size());
+}
+
 TEST(LineBreakingTest, MalformedTextPassesThroughWhole) {
   std::string bad = "中\xE4\xB8"  // cut short
                     "\xFF文";
